@@ -1,0 +1,41 @@
+// The command line of the velbor program: desktop options, the headless run,
+// --help and --version.
+#ifndef VELBOR_APP_COMMAND_LINE_H
+#define VELBOR_APP_COMMAND_LINE_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    enum class Mode { Desktop, Headless, Help, Version };
+    Mode mode = Mode::Desktop;
+
+    std::optional<std::string> game;  // driver module name
+    std::string romDirectory;         // empty: the current directory
+    bool throttle = false;
+    bool skipFrame = false;
+    bool scanLines = false;
+    bool fullScreen = false;
+
+    // Headless run only.
+    long frames = 0;
+    std::string inputFile;
+    std::string screenshotFile;
+    std::string dumpRamFile;
+    std::string settingsFile;
+};
+
+// Parses argv[1..]; on a bad argument returns nothing and sets error to a
+// one-line message naming the problem.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& error);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace app
+
+#endif

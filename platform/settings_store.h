@@ -1,0 +1,23 @@
+// The per-user settings store: text values by application, section and key.
+#ifndef VELBOR_PLATFORM_SETTINGS_STORE_H
+#define VELBOR_PLATFORM_SETTINGS_STORE_H
+
+#include <string>
+
+namespace platform {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    // The stored text, or fallback when the key is missing.
+    virtual std::string Get(const std::string& application, const std::string& section,
+                            const std::string& key, const std::string& fallback) = 0;
+    // Creates or replaces the entry.
+    virtual void Save(const std::string& application, const std::string& section,
+                      const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace platform
+
+#endif

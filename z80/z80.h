@@ -1,0 +1,66 @@
+// The Z80 CPU core: a library of its own with two C entry points, RESETZ80 and
+// EXECZ80. It knows nothing of the board beyond the three memory planes and the
+// two handlers it is given.
+#ifndef VELBOR_Z80_Z80_H
+#define VELBOR_Z80_Z80_H
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Memory planes inside the block EXECZ80 receives.
+constexpr std::size_t Z80RomPlane = 0x00000;
+constexpr std::size_t Z80RamPlane = 0x10000;
+constexpr std::size_t Z80AccessPlane = 0x20000;
+
+// Access types held in the AccessPlane, one byte per CPU address.
+enum Z80AccessType : std::uint8_t {
+    AccessPlain = 0,    // reads and writes use the RamPlane
+    AccessRom = 1,      // reads come from the RomPlane, writes are ignored
+    AccessHandled = 2,  // reads call ReadHandler, writes call WriteHandler
+};
+
+using Z80ReadHandler = std::uint8_t (*)(std::uint16_t address);
+using Z80WriteHandler = void (*)(std::uint16_t address, std::uint8_t value);
+
+// The handler block: ReadHandler then WriteHandler. OUT reaches WriteHandler
+// with the 8-bit port number as address.
+struct MemoryHandlers {
+    Z80ReadHandler ReadHandler;
+    Z80WriteHandler WriteHandler;
+};
+
+// The whole CPU state in the 32 bytes the program reserves. The layout is
+// public so a debugger, a save state or a test can set and read it.
+struct Z80Registers {
+    std::uint16_t AF, BC, DE, HL;          // main register pairs (A/B/D/H in the high byte)
+    std::uint16_t AF2, BC2, DE2, HL2;      // alternate set
+    std::uint16_t IX, IY, SP, PC;
+    std::uint16_t MEMPTR;                  // internal WZ register
+    std::uint8_t I;
+    std::uint8_t R;                        // bit 7 as last written; bits 0-6 count M1 cycles
+    std::uint8_t IFF1, IFF2;               // 0 or 1
+    std::uint8_t IM;                       // interrupt mode 0, 1 or 2
+    std::uint8_t Halted;                   // 1 while executing HALT
+    std::uint8_t EIPending;                // 1 right after EI: no interrupt before the next instruction
+    std::uint8_t Q;                        // flags written by the last instruction (SCF/CCF bits 3, 5)
+    std::uint8_t Reserved[2];
+};
+static_assert(sizeof(Z80Registers) <= 32, "Z80Registers must fit the 32-byte block");
+
+// Maskable interrupt request: the bit the core clears on acceptance.
+constexpr std::uint32_t Z80InterruptBit = 4;
+
+// Power-on state: PC 0, interrupts off, mode 0, halted cleared.
+void RESETZ80(Z80Registers* registers);
+
+// Runs whole instructions until the T-states run reach *cycleBudget; on return
+// *cycleBudget holds the budget minus the T-states run (0 or a small negative
+// overshoot). memory points at the RomPlane; RamPlane and AccessPlane follow.
+void EXECZ80(std::uint8_t* memory, Z80Registers* registers, const MemoryHandlers* handlers,
+             std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
+             std::uint8_t interruptVector);
+}
+
+#endif
