@@ -61,6 +61,13 @@ std::int16_t FullScreen();
 bool EmulationRunning();
 bool StopRequested();
 
+// For front ends and tests: frames completed in the current or last run (not
+// capped like FrameCount), how the last run ended, and the 64 KiB RamPlane.
+std::int64_t FramesCompleted();
+enum class RunEnd { None, Stopped, MissingRomSet };
+RunEnd LastRunEnd();
+const std::uint8_t* RamPlane();
+
 }  // namespace emu
 
 #endif
