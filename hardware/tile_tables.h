@@ -1,0 +1,38 @@
+// The tables the write handler, the machine setup and the renderers share:
+// per video-RAM offset its dirty flag and screen cell, per cell its offset,
+// and the two frame buffers (the composed tile layer and what was last shown).
+#ifndef VELBOR_HARDWARE_TILE_TABLES_H
+#define VELBOR_HARDWARE_TILE_TABLES_H
+
+#include <array>
+#include <cstdint>
+
+namespace pacmanhw {
+
+constexpr int VideoOffsets = 1024;           // video-RAM offsets 0..1023
+constexpr int GridColumns = 28, GridRows = 36;  // the visible tile grid
+constexpr int HiddenColumn = 28, HiddenRow = 36;  // HiddenCell
+constexpr int TileAtColumns = 32, TileAtRows = 40;
+constexpr int FrameWidth = 232, FrameHeight = 296;  // 29 x 37 tiles
+constexpr int ScreenWidth = 224, ScreenHeight = 288;
+
+struct TileTables {
+    std::array<bool, VideoOffsets> TileDirty;
+    std::array<std::int16_t, VideoOffsets> TileColumn;
+    std::array<std::int16_t, VideoOffsets> TileRow;
+    std::array<std::array<std::int16_t, TileAtRows>, TileAtColumns> TileAt;  // [column][row]
+};
+
+// Colours 0x00BBGGRR, indexed [x][y].
+using Frame = std::array<std::array<std::uint32_t, FrameHeight>, FrameWidth>;
+struct FrameBuffer {
+    Frame ComposedFrame;
+    Frame ShownFrame;
+};
+
+extern TileTables Tiles;
+extern FrameBuffer Frames;
+
+}  // namespace pacmanhw
+
+#endif
