@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Set-up, build, and start Velbor on the bundled board-test program with
+# speed throttling on.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/release"
+
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target velbor boardtest_rom
+exec "$build/app/velbor" --rom-dir "$build/boardtest" --game pacman --throttle "$@"
