@@ -36,8 +36,8 @@ struct GameDriver {
     int MenuIndex;
     std::string_view MenuCaption;
     std::string_view WindowCaption;
-    std::span<const RomFileEntry> RomList;      // entry 0: the combined file
-    std::span<const MemoryRegion> MemoryMap;    // entry 0 exists and stays empty
+    std::span<const RomFileEntry> RomList;    // entry 0: the combined file
+    std::span<const MemoryRegion> MemoryMap;  // entry 0 exists and stays empty
     const PaletteTable* Palette;
     std::span<const HiScoreRange> HiScoreRanges;
     std::string_view HiScoreSection;

@@ -15,8 +15,12 @@ constexpr std::int32_t AccessPlaneBase = 0x20000;
 
 extern std::array<std::uint8_t, MachineMemorySize> MachineMemory;
 
-inline std::uint8_t& RamByte(std::uint16_t address) { return MachineMemory[RamPlaneBase + address]; }
-inline std::uint8_t& RomByte(std::uint16_t address) { return MachineMemory[RomPlaneBase + address]; }
+inline std::uint8_t& RamByte(std::uint16_t address) {
+    return MachineMemory[RamPlaneBase + address];
+}
+inline std::uint8_t& RomByte(std::uint16_t address) {
+    return MachineMemory[RomPlaneBase + address];
+}
 inline std::uint8_t& AccessByte(std::uint16_t address) {
     return MachineMemory[AccessPlaneBase + address];
 }

@@ -9,8 +9,8 @@
 
 namespace pacmanhw {
 
-constexpr int VideoOffsets = 1024;           // video-RAM offsets 0..1023
-constexpr int GridColumns = 28, GridRows = 36;  // the visible tile grid
+constexpr int VideoOffsets = 1024;                // video-RAM offsets 0..1023
+constexpr int GridColumns = 28, GridRows = 36;    // the visible tile grid
 constexpr int HiddenColumn = 28, HiddenRow = 36;  // HiddenCell
 constexpr int TileAtColumns = 32, TileAtRows = 40;
 constexpr int FrameWidth = 232, FrameHeight = 296;  // 29 x 37 tiles

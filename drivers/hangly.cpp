@@ -1,0 +1,22 @@
+// Hangly Man: its own program ROMs with the Pacman graphics, all in the folder hangly.
+#include "drivers/modules.h"
+#include "drivers/pacman.h"
+
+namespace drivers::hangly {
+
+namespace {
+constexpr auto Roms = pacman::RomList({
+    "hangly\\pacman.rom",  // combined file
+    "hangly\\hangly.6e",   // program code 0x0000
+    "hangly\\hangly.6f",   // program code 0x1000
+    "hangly\\hangly.6h",   // program code 0x2000
+    "hangly\\hangly.6j",   // program code 0x3000
+    "hangly\\pacman.5e",   // tile graphics
+    "hangly\\pacman.5f",   // sprite graphics
+});
+}  // namespace
+
+constexpr GameDriver Driver =
+    pacman::Variant({"hangly", 6, "Hangly Man", "Velbor 0.10 - Hangly Man"}, Roms);
+
+}  // namespace drivers::hangly

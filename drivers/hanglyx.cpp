@@ -1,0 +1,22 @@
+// Hangly Man (Set II): its own program ROMs, the second graphics set from the folder pacman.
+#include "drivers/modules.h"
+#include "drivers/pacman.h"
+
+namespace drivers::hanglyx {
+
+namespace {
+constexpr auto Roms = pacman::RomList({
+    "hanglyx\\pacman.rom",  // combined file
+    "hanglyx\\hangly.6e",   // program code 0x0000
+    "hanglyx\\hangly.6f",   // program code 0x1000
+    "hanglyx\\hangly.6h",   // program code 0x2000
+    "hanglyx\\hangly.6j",   // program code 0x3000
+    "pacman\\pacman.5e2",   // tile graphics
+    "pacman\\pacman.5f2",   // sprite graphics
+});
+}  // namespace
+
+constexpr GameDriver Driver = pacman::Variant(
+    {"hanglyx", 7, "Hangly Man (Set II)", "Velbor 0.10 - Hangly Man (Set II)"}, Roms);
+
+}  // namespace drivers::hanglyx

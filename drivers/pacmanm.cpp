@@ -1,0 +1,22 @@
+// Pacman (Midway License): its own program ROMs, the graphics from the folder pacman.
+#include "drivers/modules.h"
+#include "drivers/pacman.h"
+
+namespace drivers::pacmanm {
+
+namespace {
+constexpr auto Roms = pacman::RomList({
+    "pacmanm\\pacman.rom",  // combined file
+    "pacmanm\\pacman.6e",   // program code 0x0000
+    "pacmanm\\pacman.6f",   // program code 0x1000
+    "pacmanm\\pacman.6h",   // program code 0x2000
+    "pacmanm\\pacman.6j",   // program code 0x3000
+    "pacman\\pacman.5e",    // tile graphics
+    "pacman\\pacman.5f",    // sprite graphics
+});
+}  // namespace
+
+constexpr GameDriver Driver = pacman::Variant(
+    {"pacmanm", 2, "Pacman (MidWay License)", "Velbor 0.10 - Pacman (Midway License)"}, Roms);
+
+}  // namespace drivers::pacmanm

@@ -1,0 +1,22 @@
+// Pacman (Set II): the Namco program ROMs with the second graphics set.
+#include "drivers/modules.h"
+#include "drivers/pacman.h"
+
+namespace drivers::pacmanx {
+
+namespace {
+constexpr auto Roms = pacman::RomList({
+    "pacmanx\\pacman.rom",   // combined file
+    "pacmanx\\namcopac.6e",  // program code 0x0000
+    "pacmanx\\namcopac.6f",  // program code 0x1000
+    "pacmanx\\namcopac.6h",  // program code 0x2000
+    "pacmanx\\namcopac.6j",  // program code 0x3000
+    "pacmanx\\pacman.5e2",   // tile graphics
+    "pacmanx\\pacman.5f2",   // sprite graphics
+});
+}  // namespace
+
+constexpr GameDriver Driver =
+    pacman::Variant({"pacmanx", 1, "Pacman (Set II)", "Velbor 0.10 - Pacman (Set II)"}, Roms);
+
+}  // namespace drivers::pacmanx

@@ -1,0 +1,22 @@
+// Pac Plus (Set II): program and graphics ROMs of its own.
+#include "drivers/modules.h"
+#include "drivers/pacman.h"
+
+namespace drivers::pacplusx {
+
+namespace {
+constexpr auto Roms = pacman::RomList({
+    "pacplusx\\pacman.rom",    // combined file
+    "pacplusx\\pacplusx.6e",   // program code 0x0000
+    "pacplusx\\pacplusx.6f",   // program code 0x1000
+    "pacplusx\\pacplusx.6h",   // program code 0x2000
+    "pacplusx\\pacplusx.6j",   // program code 0x3000
+    "pacplusx\\pacplusx.5e2",  // tile graphics
+    "pacplusx\\pacplusx.5f2",  // sprite graphics
+});
+}  // namespace
+
+constexpr GameDriver Driver = pacman::Variant(
+    {"pacplusx", 3, "Pacman Plus (Set II)", "Velbor 0.10 - Pac Plus (Set II)"}, Roms);
+
+}  // namespace drivers::pacplusx

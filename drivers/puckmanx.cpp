@@ -1,0 +1,22 @@
+// Puckman (Set II): the Puckman program ROMs with the second graphics set.
+#include "drivers/modules.h"
+#include "drivers/pacman.h"
+
+namespace drivers::puckmanx {
+
+namespace {
+constexpr auto Roms = pacman::RomList({
+    "puckmanx\\pacman.rom",  // combined file
+    "puckmanx\\puckman.6e",  // program code 0x0000
+    "puckmanx\\pacman.6f",   // program code 0x1000
+    "puckmanx\\puckman.6h",  // program code 0x2000
+    "puckmanx\\puckman.6j",  // program code 0x3000
+    "puckmanx\\pacman.5e2",  // tile graphics
+    "puckmanx\\pacman.5f2",  // sprite graphics
+});
+}  // namespace
+
+constexpr GameDriver Driver =
+    pacman::Variant({"puckmanx", 4, "PuckMan (Set II)", "Velbor 0.10 - Puckman (Set II)"}, Roms);
+
+}  // namespace drivers::puckmanx

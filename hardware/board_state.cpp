@@ -1,0 +1,17 @@
+// Board state outside memory: held keys, the two interrupt latches, the
+// first-draw gate and the running driver's palettes.
+#include "hardware/board_state.h"
+
+namespace pacmanhw {
+
+namespace {
+// Until a driver is described every colour is black, so nothing is drawn.
+constexpr drivers::PaletteTable BlackPalettes{};
+}  // namespace
+
+InputState Input{};
+BoardLatches Latches{};
+bool ScreenReady = false;
+const drivers::PaletteTable* Palette = &BlackPalettes;
+
+}  // namespace pacmanhw

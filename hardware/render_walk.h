@@ -1,0 +1,98 @@
+// The walks both renderers share: repaint each dirty tile where the surface
+// differs from the composed tile layer, then draw sprite slots 6 down to 1 over
+// it. A Plot policy puts one emulated pixel (1:1 coordinates) on the surface;
+// ShownFrame always records what was plotted at emulated coordinates.
+#ifndef VELBOR_HARDWARE_RENDER_WALK_H
+#define VELBOR_HARDWARE_RENDER_WALK_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "hardware/board_state.h"
+#include "hardware/graphics_decoder.h"
+#include "hardware/memory_planes.h"
+#include "hardware/tile_tables.h"
+
+namespace pacmanhw::walk {
+
+template <class Plot>
+void RepaintDirtyTiles(Plot plot) {
+    for (int p = 0; p < VideoOffsets; ++p) {
+        if (!Tiles.TileDirty[p]) continue;
+        const int x0 = 8 * Tiles.TileColumn[p], y0 = 8 * Tiles.TileRow[p];
+        for (int i = 0; i < 8; ++i) {
+            auto& shown = Frames.ShownFrame[x0 + i];
+            const auto& composed = Frames.ComposedFrame[x0 + i];
+            for (int y = y0; y < y0 + 8; ++y) {
+                if (shown[y] == composed[y]) continue;
+                shown[y] = composed[y];
+                plot(x0 + i, y, composed[y]);
+            }
+        }
+        Tiles.TileDirty[p] = false;
+    }
+}
+
+// The registers of one sprite slot, as read from the RamPlane.
+struct Sprite {
+    int Code;
+    bool MirrorY, MirrorX;
+    const std::array<std::uint32_t, 4>* Colours;
+    int Left, Top;  // -16..239 and 17..272
+};
+
+inline Sprite ReadSprite(int slot) {
+    const std::uint8_t attribute = RamByte(static_cast<std::uint16_t>(0x4FF0 + 2 * slot));
+    const std::uint8_t colour = RamByte(static_cast<std::uint16_t>(0x4FF1 + 2 * slot));
+    const std::uint8_t h = RamByte(static_cast<std::uint16_t>(0x5060 + 2 * slot));
+    const std::uint8_t v = RamByte(static_cast<std::uint16_t>(0x5061 + 2 * slot));
+    return {attribute >> 2,
+            (attribute & 1) != 0,
+            (attribute & 2) != 0,
+            &(*Palette)[colour & 0x1F],
+            239 - h,
+            272 - v};
+}
+
+// Flags the 3 x 3 tiles that cover a 16 x 16 sprite, so the next drawn frame
+// paints the tile layer back where the sprite no longer is.
+inline void MarkTilesUnder(const Sprite& sprite) {
+    const int column = std::min(std::max(sprite.Left, 0) / 8, HiddenColumn);
+    const int row = std::min(sprite.Top / 8, HiddenRow);
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) Tiles.TileDirty[Tiles.TileAt[column + a][row + b]] = true;
+    }
+}
+
+// Screen column 0 and row 0 never receive sprite pixels; black is transparent.
+template <class Plot>
+void DrawSprite(const Sprite& sprite, Plot& plot) {
+    const auto& image = SpritePixels[sprite.Code];
+    for (int i = 0; i < 16; ++i) {
+        const int x = sprite.Left + (sprite.MirrorX ? 15 - i : i);
+        if (x < 1 || x >= ScreenWidth) continue;
+        auto& shown = Frames.ShownFrame[x];
+        for (int j = 0; j < 16; ++j) {
+            const int y = sprite.Top + (sprite.MirrorY ? 15 - j : j);
+            if (y < 1 || y >= ScreenHeight) continue;
+            const std::uint32_t colour = (*sprite.Colours)[image[i][j]];
+            if (colour == 0 || colour == shown[y]) continue;
+            shown[y] = colour;
+            plot(x, y, colour);
+        }
+    }
+}
+
+// Slot 6 first, so a lower slot ends up over a higher one; slots 0 and 7 are not shown.
+template <class Plot>
+void DrawSpriteSlots(Plot plot) {
+    for (int slot = 6; slot >= 1; --slot) {
+        const Sprite sprite = ReadSprite(slot);
+        DrawSprite(sprite, plot);
+        MarkTilesUnder(sprite);
+    }
+}
+
+}  // namespace pacmanhw::walk
+
+#endif
