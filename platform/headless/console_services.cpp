@@ -1,0 +1,23 @@
+#include "platform/headless/console_services.h"
+
+#include <cstdio>
+
+namespace headless {
+
+void ConsoleMessageBox::Show(const std::string& text, const std::string& title,
+                             platform::MessageIcon, const std::string& detail) {
+    if (detail.empty())
+        std::fprintf(stderr, "velbor: %s: %s\n", title.c_str(), text.c_str());
+    else
+        std::fprintf(stderr, "velbor: %s: %s: %s\n", title.c_str(), text.c_str(), detail.c_str());
+}
+
+void ConsoleHelpViewer::Open(const std::string& path, int command, std::uint32_t data) {
+    if (command == platform::HelpContents)
+        std::fprintf(stderr, "velbor: help: contents of %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "velbor: help: topic %u of %s\n", static_cast<unsigned>(data),
+                     path.c_str());
+}
+
+}  // namespace headless
