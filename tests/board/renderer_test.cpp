@@ -1,0 +1,355 @@
+// Both renderers against a surface that records every PSet: dirty tiles,
+// ShownFrame comparisons, sprite slots, clipping, mirroring, transparency,
+// the first-draw gate, the full redraw and the scan-line doubling.
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "board_fixture.h"
+#include "drivers/pacman.h"
+#include "hardware/io_handlers.h"
+#include "hardware/scanline_renderer.h"
+#include "hardware/screen_renderer.h"
+#include "platform/picture_surface.h"
+
+namespace {
+
+using pacmanhw::Frames;
+using pacmanhw::RamByte;
+using pacmanhw::Tiles;
+
+struct PixelSet {
+    int x, y;
+    std::uint32_t colour;
+    bool operator==(const PixelSet&) const = default;
+};
+
+class RecordingSurface : public platform::PictureSurface {
+  public:
+    std::vector<PixelSet> calls;
+    std::map<std::pair<int, int>, std::uint32_t> pixels;  // last colour per pixel
+
+    void Clear() override { pixels.clear(); }
+    void SetGeometry(double, double, double, double) override {}
+    void Show() override {}
+    void Hide() override {}
+    bool Visible() const override { return true; }
+    void PSet(float x, float y, std::uint32_t colour) override {
+        calls.push_back({static_cast<int>(x), static_cast<int>(y), colour});
+        pixels[{static_cast<int>(x), static_cast<int>(y)}] = colour;
+    }
+    std::uint32_t At(int x, int y) const {
+        const auto it = pixels.find({x, y});
+        return it == pixels.end() ? 0 : it->second;
+    }
+};
+
+constexpr const drivers::PaletteTable& Colours = drivers::pacman::Palette;
+constexpr int Red = 1;      // palette 1: black, 0xFF0000, 0xFFFFFF, 0x0000FF
+constexpr int Blue = 9;     // palette 9: black, 0x0000FF, 0xFF0000, 0x00FFFF
+constexpr int Hollow = 25;  // palette 25: colour 3 is black
+
+// Sprite images used by the tests.
+constexpr int Solid = 1;       // every pixel index 1
+constexpr int Corner = 2;      // only (0, 0), index 1
+constexpr int LeftHalf = 3;    // columns 0..7 index 1, the rest 0
+constexpr int SolidThree = 4;  // every pixel index 3
+constexpr int LastPixel = 5;   // only (15, 15), index 1
+
+// A plain test layout: offset p < 1008 is column p mod 28, row p div 28;
+// offsets 1008..1023 go to HiddenCell.
+class RendererTest : public BoardTest {
+  protected:
+    RecordingSurface surface;
+
+    void SetUp() override {
+        BoardTest::SetUp();
+        for (int p = 0; p < pacmanhw::VideoOffsets; ++p) {
+            const bool visible = p < pacmanhw::GridColumns * pacmanhw::GridRows;
+            const int column = visible ? p % 28 : pacmanhw::HiddenColumn;
+            const int row = visible ? p / 28 : pacmanhw::HiddenRow;
+            Tiles.TileColumn[p] = static_cast<std::int16_t>(column);
+            Tiles.TileRow[p] = static_cast<std::int16_t>(row);
+            Tiles.TileAt[column][row] = static_cast<std::int16_t>(p);
+        }
+        for (int i = 0; i < 16; ++i) {
+            for (int j = 0; j < 16; ++j) {
+                pacmanhw::SpritePixels[Solid][i][j] = 1;
+                pacmanhw::SpritePixels[LeftHalf][i][j] = i < 8 ? 1 : 0;
+                pacmanhw::SpritePixels[SolidThree][i][j] = 3;
+            }
+        }
+        pacmanhw::SpritePixels[Corner][0][0] = 1;
+        pacmanhw::SpritePixels[LastPixel][15][15] = 1;
+        pacmanhw::ScreenReady = true;
+    }
+
+    // A fresh board and an empty recording, for cases run in a loop.
+    void Restart() {
+        SetUp();
+        surface.calls.clear();
+        surface.pixels.clear();
+    }
+
+    static int Offset(int column, int row) { return row * 28 + column; }
+
+    // Registers of a sprite slot: left edge x = 239 - h, top edge y = 272 - v.
+    static void PlaceSprite(int slot, int code, int mirror, int palette, int left, int top) {
+        RamByte(static_cast<std::uint16_t>(0x4FF0 + 2 * slot)) =
+            static_cast<std::uint8_t>(code << 2 | mirror);
+        RamByte(static_cast<std::uint16_t>(0x4FF1 + 2 * slot)) = static_cast<std::uint8_t>(palette);
+        RamByte(static_cast<std::uint16_t>(0x5060 + 2 * slot)) =
+            static_cast<std::uint8_t>(239 - left);
+        RamByte(static_cast<std::uint16_t>(0x5061 + 2 * slot)) =
+            static_cast<std::uint8_t>(272 - top);
+    }
+
+    void Frame() {
+        pacmanhw::ComposeTiles();
+        pacmanhw::RedrawScreen(surface);
+    }
+};
+
+TEST_F(RendererTest, ComposedTilesUseTheLowFiveBitsOfTheColourByte) {
+    pacmanhw::TilePixels[7][2][5] = 1;
+    pacmanhw::TilePixels[7][6][1] = 3;
+    const int p = Offset(4, 10);
+    pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p), 7);
+    pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p), 0x21);  // palette 1
+    Frame();
+    const std::vector<PixelSet> expected = {{32 + 2, 80 + 5, Colours[Red][1]},
+                                            {32 + 6, 80 + 1, Colours[Red][3]}};
+    EXPECT_EQ(surface.calls, expected);
+    EXPECT_FALSE(Tiles.TileDirty[p]);
+    EXPECT_EQ(Frames.ShownFrame[38][81], Colours[Red][3]);
+}
+
+TEST_F(RendererTest, NothingIsComposedDrawnOrClearedBeforeTheScreenIsReady) {
+    pacmanhw::ScreenReady = false;
+    const int p = Offset(5, 5);  // pixels from (40, 40)
+    pacmanhw::TilePixels[1][0][0] = 2;
+    pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p), 1);
+    pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p), Red);
+    PlaceSprite(3, Solid, 0, Red, 60, 60);
+    Frame();
+    EXPECT_TRUE(surface.calls.empty());
+    EXPECT_TRUE(Tiles.TileDirty[p]);
+    EXPECT_EQ(Frames.ComposedFrame[40][40], 0u);
+
+    pacmanhw::ScreenReady = true;
+    Frame();
+    EXPECT_EQ(surface.At(40, 40), Colours[Red][2]);
+    EXPECT_EQ(surface.At(60, 60), Colours[Red][1]);
+    EXPECT_FALSE(Tiles.TileDirty[p]);
+}
+
+TEST_F(RendererTest, HiddenCellIsDrawnOutsideThePicture) {
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) pacmanhw::TilePixels[9][i][j] = 1;
+    }
+    pacmanhw::WriteHandler(0x4000 + 1010, 9);
+    pacmanhw::WriteHandler(0x4400 + 1010, Red);
+    Frame();
+    ASSERT_EQ(surface.calls.size(), 64u);
+    for (const PixelSet& call : surface.calls) {
+        EXPECT_GE(call.x, 224);
+        EXPECT_LE(call.x, 231);
+        EXPECT_GE(call.y, 288);
+        EXPECT_LE(call.y, 295);
+    }
+    EXPECT_FALSE(Tiles.TileDirty[1010]);
+}
+
+TEST_F(RendererTest, RewritingATileWithTheSameValuesCostsNoPixel) {
+    pacmanhw::TilePixels[4][3][3] = 2;
+    pacmanhw::WriteHandler(0x4000 + 100, 4);
+    pacmanhw::WriteHandler(0x4400 + 100, Blue);
+    Frame();
+    ASSERT_EQ(surface.calls.size(), 1u);
+    surface.calls.clear();
+    pacmanhw::WriteHandler(0x4000 + 100, 4);
+    pacmanhw::WriteHandler(0x4400 + 100, Blue);
+    ASSERT_TRUE(Tiles.TileDirty[100]);
+    Frame();
+    EXPECT_TRUE(surface.calls.empty());
+    EXPECT_FALSE(Tiles.TileDirty[100]);
+}
+
+TEST_F(RendererTest, ForceFullRedrawRepaintsEveryNonBlackPixel) {
+    // Tile 6: a diagonal of index 1 and one pixel of index 2; the rest black.
+    for (int k = 0; k < 8; ++k) pacmanhw::TilePixels[6][k][k] = 1;
+    pacmanhw::TilePixels[6][7][0] = 2;
+    for (int p = 0; p < pacmanhw::VideoOffsets; ++p) {
+        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p), 6);
+        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p), Red);
+    }
+    Frame();
+    // 1008 visible tiles and HiddenCell once: the other hidden offsets repeat it.
+    ASSERT_EQ(surface.calls.size(), 1009u * 9);
+
+    surface.calls.clear();
+    surface.Clear();
+    Frame();
+    ASSERT_TRUE(surface.calls.empty());  // nothing changed
+
+    pacmanhw::ForceFullRedraw();
+    Frame();
+    // The 1008 visible tiles again; HiddenCell's ShownFrame was kept, so not it.
+    EXPECT_EQ(surface.calls.size(), 1008u * 9);
+    for (const PixelSet& call : surface.calls) {
+        EXPECT_LT(call.x, 224);
+        EXPECT_LT(call.y, 288);
+        EXPECT_NE(call.colour, 0u);
+    }
+    EXPECT_EQ(surface.At(8 * 27 + 7, 8 * 35), Colours[Red][2]);
+}
+
+TEST_F(RendererTest, SpritesClipAtTheLeftAndRightEdges) {
+    struct Case {
+        int h;              // horizontal byte
+        int firstX, lastX;  // drawn columns; firstX > lastX: none
+        int flagColumn;     // first tile column flagged
+    };
+    const Case cases[] = {
+        {239, 1, 15, 0}, {240, 1, 14, 0}, {253, 1, 1, 0},     {254, 1, 0, 0},      {255, 1, 0, 0},
+        {0, 1, 0, 28},   {15, 1, 0, 28},  {16, 223, 223, 27}, {100, 139, 154, 17},
+    };
+    constexpr int top = 100, flagRow = top / 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "horizontal byte " << c.h);
+        Restart();
+        PlaceSprite(4, Solid, 0, Red, 239 - c.h, top);
+        Tiles.TileDirty.fill(false);
+        pacmanhw::DrawSprites(surface);
+        const int columns = c.firstX <= c.lastX ? c.lastX - c.firstX + 1 : 0;
+        EXPECT_EQ(surface.calls.size(), static_cast<std::size_t>(16 * columns));
+        for (const PixelSet& call : surface.calls) {
+            EXPECT_GE(call.x, c.firstX);
+            EXPECT_LE(call.x, c.lastX);
+            EXPECT_GE(call.y, top);
+            EXPECT_LE(call.y, top + 15);
+            EXPECT_EQ(call.colour, Colours[Red][1]);
+        }
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) {
+                EXPECT_TRUE(Tiles.TileDirty[Tiles.TileAt[c.flagColumn + a][flagRow + b]]);
+            }
+        }
+        if (c.flagColumn > 0) {
+            EXPECT_FALSE(Tiles.TileDirty[Offset(c.flagColumn - 1, flagRow)]);
+        }
+    }
+}
+
+TEST_F(RendererTest, SpritesStayInsideColumns1To223) {
+    PlaceSprite(1, Solid, 0, Red, 0, 272);        // top-left corner at x 0
+    PlaceSprite(2, LastPixel, 0, Red, 208, 272);  // (15, 15) lands on (223, 287)
+    pacmanhw::DrawSprites(surface);
+    for (const PixelSet& call : surface.calls) {
+        EXPECT_GE(call.x, 1);
+        EXPECT_LE(call.x, 223);
+        EXPECT_GE(call.y, 1);
+        EXPECT_LE(call.y, 287);
+    }
+    EXPECT_EQ(surface.At(223, 287), Colours[Red][1]);
+    EXPECT_EQ(surface.calls.size(), 15u * 16 + 1);
+}
+
+TEST_F(RendererTest, MirrorBitsFlipTheImage) {
+    struct Case {
+        int mirror;
+        int x, y;  // where image pixel (0, 0) lands, sprite at (50, 60)
+    };
+    const Case cases[] = {{0, 50, 60}, {1, 50, 75}, {2, 65, 60}, {3, 65, 75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mirror " << c.mirror);
+        Restart();
+        PlaceSprite(3, Corner, c.mirror, Blue, 50, 60);
+        pacmanhw::DrawSprites(surface);
+        const std::vector<PixelSet> expected = {{c.x, c.y, Colours[Blue][1]}};
+        EXPECT_EQ(surface.calls, expected);
+    }
+}
+
+TEST_F(RendererTest, LowerSlotsAreDrawnOverHigherOnes) {
+    PlaceSprite(5, Solid, 0, Blue, 80, 90);
+    PlaceSprite(2, LeftHalf, 0, Red, 80, 90);
+    pacmanhw::DrawSprites(surface);
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t expected = i < 8 ? Colours[Red][1] : Colours[Blue][1];
+        EXPECT_EQ(surface.At(80 + i, 97), expected) << "column " << i;
+    }
+    EXPECT_EQ(Frames.ShownFrame[80][90], Colours[Red][1]);
+}
+
+TEST_F(RendererTest, SlotsZeroAndSevenAreNeverDrawn) {
+    PlaceSprite(0, Solid, 0, Red, 40, 40);
+    PlaceSprite(7, Solid, 0, Red, 120, 120);
+    pacmanhw::DrawSprites(surface);
+    EXPECT_TRUE(surface.calls.empty());
+}
+
+TEST_F(RendererTest, TransparencyFollowsTheResultingColour) {
+    struct Case {
+        const char* what;
+        int code, palette;
+        std::size_t drawn;
+    };
+    const Case cases[] = {
+        {"index 3 of a palette holding a colour there", SolidThree, Red, 256},
+        {"index 3 of a palette holding black there", SolidThree, Hollow, 0},
+        {"index 0 (black in every palette)", Corner, Red, 1},
+        {"palette 0, black throughout", Solid, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        PlaceSprite(6, c.code, 0, c.palette, 30, 30);
+        pacmanhw::DrawSprites(surface);
+        EXPECT_EQ(surface.calls.size(), c.drawn);
+    }
+}
+
+TEST_F(RendererTest, AStillSpriteIsPaintedOverAndDrawnAgain) {
+    PlaceSprite(3, Corner, 0, Red, 60, 60);
+    Frame();
+    ASSERT_EQ(surface.calls.size(), 1u);
+    PlaceSprite(3, Corner, 0, Red, 61, 60);  // moved one pixel right
+    surface.calls.clear();
+    Frame();
+    const std::vector<PixelSet> expected = {{60, 60, 0}, {61, 60, Colours[Red][1]}};
+    EXPECT_EQ(surface.calls, expected);
+}
+
+TEST_F(RendererTest, ScanLinesDoubleEachPixelOnEvenRows) {
+    pacmanhw::TilePixels[1][0][0] = 2;
+    pacmanhw::WriteHandler(0x4000, 1);
+    pacmanhw::WriteHandler(0x4400, Red);
+    PlaceSprite(2, LastPixel, 0, Blue, 208, 272);  // (15, 15) on (223, 287)
+    pacmanhw::ComposeTiles();
+    pacmanhw::RedrawScreenScanLines(surface);
+    const std::vector<PixelSet> expected = {
+        {0, 0, Colours[Red][2]},
+        {1, 0, Colours[Red][2]},
+        {446, 574, Colours[Blue][1]},
+        {447, 574, Colours[Blue][1]},
+    };
+    EXPECT_EQ(surface.calls, expected);
+    EXPECT_EQ(Frames.ShownFrame[0][0], Colours[Red][2]);
+    EXPECT_EQ(Frames.ShownFrame[223][287], Colours[Blue][1]);
+}
+
+TEST_F(RendererTest, ScanLinesDrawHiddenCellBeyondTheDoubledPicture) {
+    pacmanhw::TilePixels[9][7][7] = 1;
+    pacmanhw::WriteHandler(0x4000 + 1023, 9);
+    pacmanhw::WriteHandler(0x4400 + 1023, Red);
+    pacmanhw::ComposeTiles();
+    pacmanhw::RedrawScreenScanLines(surface);
+    const std::vector<PixelSet> expected = {{462, 590, Colours[Red][1]},
+                                            {463, 590, Colours[Red][1]}};
+    EXPECT_EQ(surface.calls, expected);
+}
+
+}  // namespace
