@@ -1,0 +1,63 @@
+// StartUp: creates the desktop program's windows and platform services, hands
+// the services to emu, tests the performance counter and shows the main window.
+#ifndef VELBOR_UI_STARTUP_H
+#define VELBOR_UI_STARTUP_H
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "control/emu.h"
+#include "platform/file_system.h"
+#include "platform/qt/qt_help_viewer.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_window_system.h"
+#include "ui/key_router.h"
+#include "ui/zepik01.h"
+#include "ui/zepik04.h"
+
+namespace ui {
+
+struct StartOptions {
+    std::string romDirectory;  // empty: the current directory
+    QString settingsFolder;    // empty: the user's configuration folder
+    // Ends the program once the main window is closed and the settings are on
+    // disk; by default at once, without returning into the run.
+    std::function<void()> endProgram;
+};
+
+// Everything the desktop program runs on; emu uses it while it lives.
+class Desktop {
+  public:
+    explicit Desktop(StartOptions options);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    Zepik01& MainWindow() { return mainWindow_; }
+    Zepik04& FullScreenWindow() { return fullScreenWindow_; }
+    qtplatform::QtWindowSystem& Windows() { return windows_; }
+    qtplatform::QtSettingsStore& SettingsStore() { return settings_; }
+    const emu::Platform& Services() const { return services_; }
+
+  private:
+    void CloseProgram();
+
+    std::function<void()> endProgram_;
+    qtplatform::QtMessageBox messages_;
+    qtplatform::QtHelpViewer help_{messages_};
+    qtplatform::QtSettingsStore settings_;
+    platform::FileSystem files_;
+    Zepik01 mainWindow_;
+    Zepik04 fullScreenWindow_;
+    qtplatform::QtWindowSystem windows_;
+    KeyRouter keys_{mainWindow_, fullScreenWindow_};
+    emu::Platform services_;
+};
+
+std::unique_ptr<Desktop> StartUp(StartOptions options);
+
+}  // namespace ui
+
+#endif

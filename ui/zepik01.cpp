@@ -1,0 +1,152 @@
+#include "ui/zepik01.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "control/emu.h"
+#include "ui/artwork.h"
+#include "ui/zepik02.h"
+#include "ui/zepik03.h"
+
+namespace ui {
+
+namespace {
+// The client area: the title picture, under p_Screen.
+class TitleArea final : public QWidget {
+  public:
+    TitleArea() : title_(TitlePicture()) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, title_); }
+
+  private:
+    QImage title_;
+};
+
+enum class Menu { File, Cpu, Options, Help };
+
+// The menu bar's top-level menus, left to right.
+struct MenuRow {
+    Menu menu;
+    const char* name;
+    const char* caption;
+    bool visible;
+};
+constexpr std::array<MenuRow, 4> Menus{{
+    {Menu::File, "mnu_File", "File", true},
+    {Menu::Cpu, "mnu_cpu", "Cpu", true},
+    {Menu::Options, "mnu_Options", "Options", false},
+    {Menu::Help, "mnu_Help", "Help", true},
+}};
+
+// The items of the menus, in order. A caption "-" is a separator; the row
+// named mnu_Play stands for the eight Play items.
+struct ItemRow {
+    Menu menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    bool visible;
+    bool enabled;
+    void (*command)(Zepik01&);
+};
+constexpr std::array<ItemRow, 12> Items{{
+    {Menu::File, "mnu_Play", nullptr, nullptr, true, true, nullptr},
+    {Menu::File, "mnu_Bar4", "-", nullptr, true, true, nullptr},
+    {Menu::File, "mnu_Bar1", "-", nullptr, false, true, nullptr},
+    {Menu::File, "mnu_Exit", "E&xit", nullptr, true, true, [](Zepik01& w) { w.close(); }},
+    {Menu::Cpu, "mnu_reset", "Reset Game", "Ctrl+R", false, true,
+     [](Zepik01&) { emu::ResetGameCommand(); }},
+    {Menu::Cpu, "mnu_StopEmulation", "Stop Emulation", nullptr, true, false,
+     [](Zepik01&) { emu::StopEmulationCommand(); }},
+    {Menu::Options, "mnu_FullScreen", "Full Screen      F4", nullptr, true, true,
+     [](Zepik01&) { emu::FullScreenCommand(); }},
+    {Menu::Options, "mnu_Bar3", "-", nullptr, false, true, nullptr},
+    {Menu::Options, "mnu_GameSettings", "&Game Settings", nullptr, false, true,
+     [](Zepik01& w) { w.GameSettingsCommand(); }},
+    {Menu::Help, "mnu_About", "About Velbor...", nullptr, true, true,
+     [](Zepik01& w) { w.AboutCommand(); }},
+    {Menu::Help, "mnuHelpContents", "Help &Contents...", nullptr, false, true,
+     [](Zepik01&) { emu::HelpContentsCommand(); }},
+    {Menu::Help, "mnu_Bar2", "-", nullptr, false, true, nullptr},
+}};
+
+QAction* AddItem(QMenu& menu, const char* name, const QString& caption) {
+    QAction* item = caption == "-" ? menu.addSeparator() : menu.addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+}  // namespace
+
+Zepik01::Zepik01(MainWindowServices services)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      services_(std::move(services)) {
+    setObjectName("Zepik01");
+    setWindowTitle("Velbor 0.10 - No Game Loaded");
+    setWindowIcon(QPixmap::fromImage(ProgramIcon(32)));
+    auto* area = new TitleArea;
+    setCentralWidget(area);
+    picture_ = new qtplatform::PictureWidget(area);
+    picture_->setObjectName("p_Screen");
+    picture_->move(32, 32);
+    picture_->hide();
+    BuildMenus();
+    resize(TitleWidth, TitleHeight + menuBar()->sizeHint().height());
+}
+
+void Zepik01::BuildMenus() {
+    std::array<QMenu*, Menus.size()> menus{};
+    for (const MenuRow& row : Menus) {
+        QMenu* menu = menuBar()->addMenu(row.caption);
+        menu->setObjectName(row.name);
+        menu->menuAction()->setVisible(row.visible);
+        menus[static_cast<std::size_t>(row.menu)] = menu;
+    }
+    for (const ItemRow& row : Items) {
+        QMenu& menu = *menus[static_cast<std::size_t>(row.menu)];
+        if (!row.caption) {
+            AddPlayItems(menu);
+            continue;
+        }
+        QAction* item = AddItem(menu, row.name, row.caption);
+        item->setVisible(row.visible);
+        item->setEnabled(row.enabled);
+        if (row.shortcut) item->setShortcut(QKeySequence(row.shortcut));
+        if (row.command)
+            connect(item, &QAction::triggered, [this, command = row.command] { command(*this); });
+    }
+    stopEmulation_ = findChild<QAction*>("mnu_StopEmulation");
+}
+
+void Zepik01::AddPlayItems(QMenu& menu) {
+    for (int index = 0; index < drivers::DriverCount; ++index) {
+        const std::string_view caption = drivers::DriverAt(index).MenuCaption;
+        QAction* play = menu.addAction(
+            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        play->setObjectName(QString("mnu_Play%1").arg(index));
+        connect(play, &QAction::triggered,
+                [index] { emu::StartGame(static_cast<std::int16_t>(index)); });
+        playItems_[static_cast<std::size_t>(index)] = play;
+    }
+}
+
+void Zepik01::GameSettingsCommand() {
+    Zepik03 options(*services_.help);
+    options.exec();
+}
+
+void Zepik01::AboutCommand() {
+    Zepik02 about(*services_.messages);
+    about.exec();
+}
+
+void Zepik01::closeEvent(QCloseEvent* event) {
+    emu::MainWindowClosing();
+    services_.endProgram();
+    event->accept();
+}
+
+}  // namespace ui

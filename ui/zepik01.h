@@ -1,0 +1,56 @@
+// Zepik01, the main window: the title picture, the picture p_Screen at 32, 32
+// where a game is shown, and the menu bar. Every menu item is a QAction named
+// after its control (mnu_Exit, mnu_StopEmulation, ...); the eight Play items
+// are mnu_Play0 to mnu_Play7, by Play index. Top-level menus are QMenus named
+// mnu_File, mnu_cpu, mnu_Options and mnu_Help.
+#ifndef VELBOR_UI_ZEPIK01_H
+#define VELBOR_UI_ZEPIK01_H
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <array>
+#include <functional>
+
+#include "drivers/catalogue.h"
+#include "platform/help_viewer.h"
+#include "platform/message_box.h"
+#include "platform/qt/picture_widget.h"
+
+namespace ui {
+
+struct MainWindowServices {
+    platform::MessageBox* messages;
+    platform::HelpViewer* help;
+    // Runs when the window is closed, after the run's stop: ends the program.
+    std::function<void()> endProgram;
+};
+
+class Zepik01 final : public QMainWindow {
+  public:
+    explicit Zepik01(MainWindowServices services);
+
+    qtplatform::PictureWidget& Picture() { return *picture_; }
+    const std::array<QAction*, drivers::DriverCount>& PlayItems() const { return playItems_; }
+    QAction& StopEmulationItem() { return *stopEmulation_; }
+
+    // The menu commands that open this program's own dialogs.
+    void GameSettingsCommand();
+    void AboutCommand();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildMenus();
+    void AddPlayItems(QMenu& menu);
+
+    MainWindowServices services_;
+    qtplatform::PictureWidget* picture_;
+    std::array<QAction*, drivers::DriverCount> playItems_{};
+    QAction* stopEmulation_ = nullptr;
+};
+
+}  // namespace ui
+
+#endif

@@ -1,0 +1,28 @@
+// Zepik04, the full-screen window: borderless, black, no mouse pointer, its
+// picture p_Screen placed by the display layout. It stays hidden except in
+// full-screen mode, and a request to close it is refused.
+#ifndef VELBOR_UI_ZEPIK04_H
+#define VELBOR_UI_ZEPIK04_H
+
+#include <QWidget>
+
+#include "platform/qt/picture_widget.h"
+
+namespace ui {
+
+class Zepik04 final : public QWidget {
+  public:
+    Zepik04();
+
+    qtplatform::PictureWidget& Picture() { return *picture_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    qtplatform::PictureWidget* picture_;
+};
+
+}  // namespace ui
+
+#endif
