@@ -33,6 +33,19 @@ struct CommandLine {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
                                             std::string& error);
 
+// One line of a headless --input script: "FRAME down|up KEYCODE". The key goes
+// down or up once FRAME frames have run, so frame FRAME is the first to see it.
+struct ScriptedKey {
+    long frame = 0;
+    bool down = false;
+    int keyCode = 0;
+};
+
+// Blank lines and lines starting with '#' are skipped. On a bad line returns
+// nothing and sets error to a message naming the line.
+std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text,
+                                                         std::string& error);
+
 std::string UsageText();
 std::string VersionText();
 

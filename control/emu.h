@@ -39,6 +39,9 @@ EmulatorSettings& Settings();
 void InitFramePacing();
 bool PacingAvailable();
 
+// The main window's caption while no game runs.
+constexpr const char* NoGameCaption = "Velbor 0.10 - No Game Loaded";
+
 // The menu commands of the main window.
 void StartGame(std::int16_t index);  // Play item index 0..7; returns when the run has ended
 void StopEmulationCommand();

@@ -1,0 +1,241 @@
+// The command line: a table of options, each with its own check of its value.
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+#include "drivers/catalogue.h"
+
+namespace app {
+namespace {
+
+// The whole text as a decimal number from low to high, or nothing.
+std::optional<long> WholeNumber(std::string_view text, long low, long high) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::string ModuleNames() {
+    std::string names;
+    for (int index = 0; index < drivers::DriverCount; ++index) {
+        if (index > 0) names += ", ";
+        names += drivers::DriverAt(index).ModuleName;
+    }
+    return names;
+}
+
+using Apply = bool (*)(CommandLine&, const std::string&, std::string&);
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    bool headlessOnly;
+    Apply apply;
+};
+
+const std::array<Option, 14> Options{{
+    {"--help", false, false,
+     [](CommandLine& c, const std::string&, std::string&) {
+         c.mode = CommandLine::Mode::Help;
+         return true;
+     }},
+    {"--version", false, false,
+     [](CommandLine& c, const std::string&, std::string&) {
+         c.mode = CommandLine::Mode::Version;
+         return true;
+     }},
+    {"--headless", false, false,
+     [](CommandLine& c, const std::string&, std::string&) {
+         c.mode = CommandLine::Mode::Headless;
+         return true;
+     }},
+    {"--game", true, false,
+     [](CommandLine& c, const std::string& value, std::string& error) {
+         if (!drivers::FindDriver(value)) {
+             error = "unknown game '" + value + "' (one of " + ModuleNames() + ")";
+             return false;
+         }
+         c.game = value;
+         return true;
+     }},
+    {"--rom-dir", true, false,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.romDirectory = value;
+         return true;
+     }},
+    {"--throttle", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.throttle = true; }},
+    {"--skip-frame", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.skipFrame = true; }},
+    {"--scan-lines", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.scanLines = true; }},
+    {"--full-screen", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.fullScreen = true; }},
+    {"--frames", true, true,
+     [](CommandLine& c, const std::string& value, std::string& error) {
+         const auto frames = WholeNumber(value, 1, 1'000'000'000);
+         if (!frames) {
+             error = "--frames needs a whole number from 1 to 1000000000, not '" + value + "'";
+             return false;
+         }
+         c.frames = *frames;
+         return true;
+     }},
+    {"--input", true, true,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.inputFile = value;
+         return true;
+     }},
+    {"--screenshot", true, true,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.screenshotFile = value;
+         return true;
+     }},
+    {"--dump-ram", true, true,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.dumpRamFile = value;
+         return true;
+     }},
+    {"--settings", true, true,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.settingsFile = value;
+         return true;
+     }},
+}};
+
+const Option* FindOption(std::string_view name) {
+    const auto found = std::find_if(Options.begin(), Options.end(),
+                                    [&](const Option& option) { return option.name == name; });
+    return found == Options.end() ? nullptr : &*found;
+}
+
+// The checks that need the whole line.
+bool CheckCombination(const CommandLine& line, const std::set<std::string_view>& given,
+                      std::string& error) {
+    const bool help = given.count("--help") || given.count("--version");
+    if (help && given.size() > 1) {
+        error = "--help and --version take no other options";
+        return false;
+    }
+    if (line.mode != CommandLine::Mode::Headless) {
+        for (const Option& option : Options) {
+            if (option.headlessOnly && given.count(option.name)) {
+                error = std::string(option.name) + " needs --headless";
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!line.game)
+        error = "--headless needs --game MODULE";
+    else if (line.frames == 0)
+        error = "--headless needs --frames N";
+    return error.empty();
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& error) {
+    CommandLine line;
+    std::set<std::string_view> given;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const Option* option = FindOption(name);
+        if (!option) {
+            error = argument.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                                : "unexpected argument '" + argument + "'";
+            return std::nullopt;
+        }
+        if (!given.insert(option->name).second) {
+            error = name + " given twice";
+            return std::nullopt;
+        }
+        std::string value;
+        if (option->takesValue) {
+            if (equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+        } else if (equals != std::string::npos) {
+            error = name + " takes no value";
+            return std::nullopt;
+        }
+        if (!option->apply(line, value, error)) return std::nullopt;
+    }
+    if (!CheckCombination(line, given, error)) return std::nullopt;
+    return line;
+}
+
+std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text,
+                                                         std::string& error) {
+    std::vector<ScriptedKey> keys;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(line);
+        std::string frame, direction, code, extra;
+        fields >> frame >> direction >> code >> extra;
+        if (frame.empty() || frame.front() == '#') continue;
+        const auto frameNumber = WholeNumber(frame, 0, 1'000'000'000);
+        const auto keyCode = WholeNumber(code, 0, 32767);
+        if (!frameNumber || (direction != "down" && direction != "up") || !keyCode ||
+            !extra.empty()) {
+            error = "input line " + std::to_string(number) +
+                    ": expected 'FRAME down|up KEYCODE', got '" + line + "'";
+            return std::nullopt;
+        }
+        keys.push_back({*frameNumber, direction == "down", static_cast<int>(*keyCode)});
+    }
+    return keys;
+}
+
+std::string UsageText() {
+    return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
+           "              [--scan-lines] [--full-screen]\n"
+           "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
+           "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
+           "       velbor --help | --version\n"
+           "\n"
+           "  --game MODULE        start that game at once: " +
+           ModuleNames() +
+           "\n"
+           "  --rom-dir DIR        look for the ROM files in DIR (default: the current directory)\n"
+           "  --throttle           hold the game to 50 frames per second\n"
+           "  --skip-frame         draw every other frame only\n"
+           "  --scan-lines         double-size picture with scan lines in full screen\n"
+           "  --full-screen        switch to full screen once the game runs\n"
+           "  --headless           run without a window for N frames, then print one line:\n"
+           "                       frames, emulated seconds, wall seconds, frames per second\n"
+           "  --input FILE         key events, one per line: FRAME down|up KEYCODE; the key\n"
+           "                       changes once FRAME frames have run\n"
+           "  --screenshot FILE    write the picture last shown as PNG\n"
+           "  --dump-ram FILE      write the 64 KiB of RAM as seen by the CPU\n"
+           "  --settings FILE      keep the hi-scores in this INI file (default: in memory)\n"
+           "\n"
+           "Exit status: 0 after a completed run, 1 when the ROM set is incomplete or an\n"
+           "output file cannot be written, 2 for a bad command line or input file.\n";
+}
+
+std::string VersionText() {
+    return "velbor 0.10\n";
+}
+
+}  // namespace app

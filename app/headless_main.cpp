@@ -1,0 +1,170 @@
+// The headless front end: the same run as the desktop's, on image surfaces and
+// a scripted event pump, followed by a one-line summary and the optional
+// screenshot and RAM dump.
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/front_ends.h"
+#include "control/emu.h"
+#include "drivers/catalogue.h"
+#include "platform/headless/console_services.h"
+#include "platform/headless/headless_window_system.h"
+#include "platform/headless/ini_settings_store.h"
+
+namespace app {
+namespace {
+
+constexpr std::int16_t EscKey = 27;
+constexpr double EmulatedFramesPerSecond = 60.0;
+constexpr std::size_t RamSize = 0x10000;
+
+// Applies the scripted keys in the event pumps, enters full screen once the
+// first frame has run if asked, and stops the run after the requested frames.
+class ScriptedPump {
+  public:
+    ScriptedPump(std::vector<ScriptedKey> keys, long frames, bool fullScreen)
+        : keys_(std::move(keys)), frames_(frames), fullScreenPending_(fullScreen) {
+        std::stable_sort(
+            keys_.begin(), keys_.end(),
+            [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+    }
+
+    void operator()() {
+        const std::int64_t done = emu::FramesCompleted();
+        if (emu::EmulationRunning()) shownSurface_ = emu::FullScreen();
+        for (; next_ < keys_.size() && keys_[next_].frame <= done; ++next_) {
+            const auto code = static_cast<std::int16_t>(keys_[next_].keyCode);
+            if (keys_[next_].down)
+                emu::HandleKeyDown(code, 0);
+            else
+                emu::HandleKeyUp(code, 0);
+        }
+        if (fullScreenPending_ && done >= 1 && emu::EmulationRunning()) {
+            fullScreenPending_ = false;
+            emu::ToggleFullScreen();
+        }
+        if (!stopped_ && done >= frames_) {
+            stopped_ = true;
+            emu::HandleKeyDown(EscKey, 0);
+        }
+    }
+
+    // The surface the last drawn frame went to.
+    int ShownSurface() const { return shownSurface_; }
+
+  private:
+    std::vector<ScriptedKey> keys_;
+    std::size_t next_ = 0;
+    long frames_;
+    bool fullScreenPending_;
+    bool stopped_ = false;
+    int shownSurface_ = 0;
+};
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return text.str();
+}
+
+std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path) {
+    if (path.empty()) return std::vector<ScriptedKey>{};
+    const auto text = ReadTextFile(path);
+    if (!text) {
+        std::fprintf(stderr, "velbor: cannot read the input file %s\n", path.c_str());
+        return std::nullopt;
+    }
+    std::string error;
+    auto keys = ParseInputScript(*text, error);
+    if (!keys) std::fprintf(stderr, "velbor: %s: %s\n", path.c_str(), error.c_str());
+    return keys;
+}
+
+bool WriteScreenshot(const headless::ImageSurface& surface, const std::string& path) {
+    QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < surface.Height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < surface.Width(); ++x) {
+            const std::uint32_t colour = surface.Pixel(x, y);  // 0x00BBGGRR
+            line[x] = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        }
+    }
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+bool WriteRam(const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(emu::RamPlane()), RamSize);
+    file.close();
+    return static_cast<bool>(file);
+}
+
+bool WriteOutputs(const CommandLine& commandLine, headless::HeadlessWindowSystem& windows,
+                  const ScriptedPump& pump) {
+    bool written = true;
+    if (!commandLine.screenshotFile.empty() &&
+        !WriteScreenshot(windows.Image(pump.ShownSurface()), commandLine.screenshotFile)) {
+        std::fprintf(stderr, "velbor: cannot write the screenshot %s\n",
+                     commandLine.screenshotFile.c_str());
+        written = false;
+    }
+    if (!commandLine.dumpRamFile.empty() && !WriteRam(commandLine.dumpRamFile)) {
+        std::fprintf(stderr, "velbor: cannot write the RAM dump %s\n",
+                     commandLine.dumpRamFile.c_str());
+        written = false;
+    }
+    return written;
+}
+
+void PrintSummary(double wallSeconds) {
+    const auto frames = emu::FramesCompleted();
+    const double rate = wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0.0;
+    std::printf("frames %lld, emulated %.3f s, wall %.3f s, %.1f frames/s\n",
+                static_cast<long long>(frames),
+                static_cast<double>(frames) / EmulatedFramesPerSecond, wallSeconds, rate);
+}
+
+}  // namespace
+
+int RunHeadless(const CommandLine& commandLine) {
+    auto keys = LoadScript(commandLine.inputFile);
+    if (!keys) return 2;
+
+    headless::HeadlessWindowSystem windows;
+    headless::IniSettingsStore settings =
+        commandLine.settingsFile.empty() ? headless::IniSettingsStore()
+                                         : headless::IniSettingsStore(commandLine.settingsFile);
+    platform::FileSystem files(commandLine.romDirectory);
+    headless::ConsoleMessageBox messages;
+    headless::ConsoleHelpViewer help;
+    emu::InstallPlatform(
+        {&windows, &settings, &files, &platform::SteadyClockCounter(), &messages, &help});
+    emu::InitFramePacing();
+    emu::Settings() = {static_cast<std::uint8_t>(commandLine.throttle && emu::PacingAvailable()),
+                       static_cast<std::uint8_t>(commandLine.skipFrame),
+                       static_cast<std::uint8_t>(commandLine.scanLines)};
+
+    ScriptedPump pump(std::move(*keys), commandLine.frames, commandLine.fullScreen);
+    windows.SetPumpHook([&pump] { pump(); });
+    const int index = *drivers::FindDriver(*commandLine.game);
+
+    const auto start = std::chrono::steady_clock::now();
+    emu::StartGame(static_cast<std::int16_t>(index));
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+
+    if (emu::LastRunEnd() == emu::RunEnd::MissingRomSet) return 1;
+    PrintSummary(wall.count());
+    return WriteOutputs(commandLine, windows, pump) ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// velbor: parses the command line, answers --help and --version without any
+// display, and hands the rest to the headless or the desktop front end.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/front_ends.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    const auto commandLine = app::ParseCommandLine(arguments, error);
+    if (!commandLine) {
+        std::fprintf(stderr, "velbor: %s (see velbor --help)\n", error.c_str());
+        return 2;
+    }
+    switch (commandLine->mode) {
+        case app::CommandLine::Mode::Help: std::fputs(app::UsageText().c_str(), stdout); return 0;
+        case app::CommandLine::Mode::Version:
+            std::fputs(app::VersionText().c_str(), stdout);
+            return 0;
+        case app::CommandLine::Mode::Headless: return app::RunHeadless(*commandLine);
+        case app::CommandLine::Mode::Desktop: break;
+    }
+    return app::RunDesktop(*commandLine, argc, argv);
+}

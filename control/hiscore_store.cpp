@@ -1,0 +1,56 @@
+#include "control/hiscore_store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "control/run_loop.h"
+#include "control/services.h"
+#include "hardware/memory_planes.h"
+
+namespace emu {
+namespace {
+
+constexpr const char* MissingValue = "9999";
+
+template <typename Visit>
+void ForEachHiScoreAddress(const drivers::GameDriver& driver, Visit visit) {
+    for (const drivers::HiScoreRange& range : driver.HiScoreRanges)
+        for (std::int32_t address = range.Start; address < range.Start + range.Length; ++address)
+            visit(static_cast<std::uint16_t>(address));
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> StoredByte(std::string_view text) {
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return std::nullopt;
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value > 255)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
+void RestoreHiScores(const drivers::GameDriver& driver) {
+    platform::SettingsStore& store = *Services().settings;
+    const std::string section(driver.HiScoreSection);
+    ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
+        const std::string text =
+            store.Get(SettingsApplication, section, std::to_string(address), MissingValue);
+        if (const auto value = StoredByte(text)) pacmanhw::RamByte(address) = *value;
+    });
+}
+
+void StoreHiScores(const drivers::GameDriver& driver) {
+    if (!State().HiScoreLoaded) return;
+    platform::SettingsStore& store = *Services().settings;
+    const std::string section(driver.HiScoreSection);
+    ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
+        store.Save(SettingsApplication, section, std::to_string(address),
+                   std::to_string(pacmanhw::RamByte(address)));
+    });
+}
+
+}  // namespace emu

@@ -1,0 +1,24 @@
+// The one set of platform services and the three emulator options.
+#include "control/services.h"
+
+namespace emu {
+namespace {
+
+Platform InstalledServices;
+EmulatorSettings CurrentSettings;
+
+}  // namespace
+
+void InstallPlatform(const Platform& services) {
+    InstalledServices = services;
+}
+
+const Platform& Services() {
+    return InstalledServices;
+}
+
+EmulatorSettings& Settings() {
+    return CurrentSettings;
+}
+
+}  // namespace emu
