@@ -292,23 +292,34 @@ TEST_F(RendererTest, SlotsZeroAndSevenAreNeverDrawn) {
 }
 
 TEST_F(RendererTest, TransparencyFollowsTheResultingColour) {
+    constexpr int Yellow = 22;  // colour 1 is 0xFFFF00, unlike any colour drawn over it
     struct Case {
         const char* what;
-        int code, palette;
-        std::size_t drawn;
+        int code, palette, below;
+        std::size_t drawn;  // pixels of the upper sprite that replace the lower one
+        std::uint32_t atCorner, atMiddle;
     };
     const Case cases[] = {
-        {"index 3 of a palette holding a colour there", SolidThree, Red, 256},
-        {"index 3 of a palette holding black there", SolidThree, Hollow, 0},
-        {"index 0 (black in every palette)", Corner, Red, 1},
-        {"palette 0, black throughout", Solid, 0, 0},
+        {"index 3 of a palette holding a colour there", SolidThree, Red, Yellow, 256,
+         Colours[Red][3], Colours[Red][3]},
+        {"index 3 of a palette holding black there", SolidThree, Hollow, Yellow, 0,
+         Colours[Yellow][1], Colours[Yellow][1]},
+        {"index 0 (black in every palette)", Corner, Red, Yellow, 1, Colours[Red][1],
+         Colours[Yellow][1]},
+        {"palette 0, black throughout", Solid, 0, Yellow, 0, Colours[Yellow][1],
+         Colours[Yellow][1]},
+        {"the colour already shown costs no pixel", SolidThree, Red, Blue, 0, Colours[Blue][1],
+         Colours[Blue][1]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Restart();
-        PlaceSprite(6, c.code, 0, c.palette, 30, 30);
+        PlaceSprite(6, Solid, 0, c.below, 30, 30);  // the layer below
+        PlaceSprite(1, c.code, 0, c.palette, 30, 30);
         pacmanhw::DrawSprites(surface);
-        EXPECT_EQ(surface.calls.size(), c.drawn);
+        EXPECT_EQ(surface.calls.size(), 256 + c.drawn);
+        EXPECT_EQ(surface.At(30, 30), c.atCorner);
+        EXPECT_EQ(surface.At(45, 45), c.atMiddle);
     }
 }
 
