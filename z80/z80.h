@@ -32,27 +32,34 @@ struct MemoryHandlers {
 };
 
 // The whole CPU state in the 32 bytes the program reserves. The layout is
-// public so a debugger, a save state or a test can set and read it.
+// public so a debugger, a save state or a test can set and read it; EXECZ80
+// reads it on entry and writes it back on return.
+//
+// HALT convention: while Halted is 1, PC stays on the HALT opcode. Accepting an
+// interrupt clears Halted and pushes the address after the HALT.
 struct Z80Registers {
-    std::uint16_t AF, BC, DE, HL;          // main register pairs (A/B/D/H in the high byte)
-    std::uint16_t AF2, BC2, DE2, HL2;      // alternate set
-    std::uint16_t IX, IY, SP, PC;
-    std::uint16_t MEMPTR;                  // internal WZ register
-    std::uint8_t I;
-    std::uint8_t R;                        // bit 7 as last written; bits 0-6 count M1 cycles
-    std::uint8_t IFF1, IFF2;               // 0 or 1
-    std::uint8_t IM;                       // interrupt mode 0, 1 or 2
-    std::uint8_t Halted;                   // 1 while executing HALT
-    std::uint8_t EIPending;                // 1 right after EI: no interrupt before the next instruction
-    std::uint8_t Q;                        // flags written by the last instruction (SCF/CCF bits 3, 5)
-    std::uint8_t Reserved[2];
+    std::uint16_t AF, BC, DE, HL;      // main pairs: A, B, D, H in the high byte, F/C/E/L low
+    std::uint16_t AF2, BC2, DE2, HL2;  // alternate set, swapped in by EX AF,AF' and EXX
+    std::uint16_t IX, IY;              // index registers
+    std::uint16_t SP, PC;              // stack pointer, address of the next opcode
+    std::uint16_t MEMPTR;              // internal WZ register (shows in BIT n,(HL) flags 3, 5)
+    std::uint8_t I;                    // interrupt vector base (high byte of the mode-2 table)
+    std::uint8_t R;                    // bit 7 as last written; bits 0-6 count M1 cycles
+    std::uint8_t IFF1 : 1;             // maskable interrupts enabled
+    std::uint8_t IFF2 : 1;             // copy of IFF1 kept across NMI, read by LD A,I / LD A,R
+    std::uint8_t Halted : 1;           // 1 while the CPU sits in HALT
+    std::uint8_t EIPending : 1;        // 1 right after EI: no interrupt before the next instruction
+    std::uint8_t IM;                   // interrupt mode 0, 1 or 2
+    std::uint8_t Q;                    // F if the last instruction set flags, else 0
+    std::uint8_t Reserved;
 };
 static_assert(sizeof(Z80Registers) <= 32, "Z80Registers must fit the 32-byte block");
 
 // Maskable interrupt request: the bit the core clears on acceptance.
 constexpr std::uint32_t Z80InterruptBit = 4;
 
-// Power-on state: PC 0, interrupts off, mode 0, halted cleared.
+// Power-on state: every register 0 except AF and SP (0xFFFF), interrupts off,
+// mode 0, not halted.
 void RESETZ80(Z80Registers* registers);
 
 // Runs whole instructions until the T-states run reach *cycleBudget; on return
