@@ -1,0 +1,336 @@
+// EXECZ80 as the board relies on it: the three access types, the ports, the
+// T-state budget, interrupt acceptance in modes 0, 1 and 2, the EI delay and HALT.
+// T-state figures are the Z80's documented ones.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "z80/z80.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 0x30001;  // three planes and the spare byte
+constexpr std::uint16_t kStackTop = 0x8000;
+
+struct Access {
+    bool write;
+    std::uint16_t address;
+    std::uint8_t value;
+    bool operator==(const Access&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Access& access) {
+    return out << (access.write ? "write " : "read ") << std::hex << access.address << '='
+               << int{access.value} << std::dec;
+}
+
+// A MachineMemory-sized block, the registers and handlers that record every call.
+// ReadHandler answers from `bus`.
+class Execz80 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        active = this;
+        RESETZ80(&regs);
+        regs.SP = kStackTop;
+    }
+    void TearDown() override { active = nullptr; }
+
+    std::uint8_t& Ram(std::uint16_t address) { return memory[Z80RamPlane + address]; }
+    std::uint8_t& Rom(std::uint16_t address) { return memory[Z80RomPlane + address]; }
+    std::uint8_t& Type(std::uint16_t address) { return memory[Z80AccessPlane + address]; }
+    std::uint8_t A() const { return regs.AF >> 8; }
+    std::uint16_t StackWord() { return Ram(regs.SP) | Ram(regs.SP + 1) << 8; }
+
+    // Runs one call as the board does and returns what the core left in the budget.
+    std::int32_t Run(std::int32_t budget, std::uint8_t vector = 0) {
+        EXECZ80(memory.data(), &regs, &handlers, &budget, &request, vector);
+        return budget;
+    }
+
+    static std::uint8_t OnRead(std::uint16_t address) {
+        active->accesses.push_back({false, address, active->bus[address]});
+        return active->bus[address];
+    }
+    static void OnWrite(std::uint16_t address, std::uint8_t value) {
+        active->accesses.push_back({true, address, value});
+    }
+
+    static inline Execz80* active = nullptr;
+    std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kBlockSize, 0);
+    std::array<std::uint8_t, 0x10000> bus{};
+    std::vector<Access> accesses;
+    Z80Registers regs{};
+    std::uint32_t request = 0;
+    const MemoryHandlers handlers{OnRead, OnWrite};
+};
+
+// ---------------------------------------------------------------------------
+// Memory and ports: one instruction at 0x0000, data at 0xC0DE.
+
+constexpr std::uint16_t kData = 0xC0DE;
+constexpr std::uint8_t kRamByte = 0x11, kRomByte = 0x22, kBusByte = 0x33, kAValue = 0x5A;
+
+struct BusCase {
+    const char* name;
+    std::vector<std::uint8_t> code;  // stored in the plane the code's access type selects
+    Z80AccessType codeType;
+    Z80AccessType dataType;
+    int tStates;
+    std::uint8_t a;                // A after the instruction
+    std::uint8_t ram, rom;         // the bytes at kData after it
+    std::vector<Access> accesses;  // handler calls in order
+};
+
+void PrintTo(const BusCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<std::uint8_t> kLdAFromData = {0x3A, 0xDE, 0xC0},
+                                kLdDataFromA = {0x32, 0xDE, 0xC0}, kLdA44 = {0x3E, 0x44};
+const Access kReadData{false, kData, kBusByte}, kWriteData{true, kData, kAValue};
+
+// clang-format off
+const BusCase kBusCases[] = {
+    // name                  code           code type      data type      T   A         RAM       ROM       handler calls
+    {"ReadPlain",            kLdAFromData,  AccessPlain,   AccessPlain,   13, kRamByte, kRamByte, kRomByte, {}},
+    {"ReadRom",              kLdAFromData,  AccessPlain,   AccessRom,     13, kRomByte, kRamByte, kRomByte, {}},
+    {"ReadHandled",          kLdAFromData,  AccessPlain,   AccessHandled, 13, kBusByte, kRamByte, kRomByte, {kReadData}},
+    {"WritePlain",           kLdDataFromA,  AccessPlain,   AccessPlain,   13, kAValue,  kAValue,  kRomByte, {}},
+    {"WriteRomIgnored",      kLdDataFromA,  AccessPlain,   AccessRom,     13, kAValue,  kRamByte, kRomByte, {}},
+    {"WriteHandled",         kLdDataFromA,  AccessPlain,   AccessHandled, 13, kAValue,  kRamByte, kRomByte, {kWriteData}},
+    {"FetchPlain",           kLdA44,        AccessPlain,   AccessPlain,    7, 0x44,     kRamByte, kRomByte, {}},
+    {"FetchRom",             kLdA44,        AccessRom,     AccessPlain,    7, 0x44,     kRamByte, kRomByte, {}},
+    {"FetchHandled",         kLdA44,        AccessHandled, AccessPlain,    7, 0x44,     kRamByte, kRomByte,
+                             {{false, 0x0000, 0x3E}, {false, 0x0001, 0x44}}},
+    // ports, with A = 0x5A, BC = 0x1234, E = 0x77 and HL = kData
+    {"OutImmediate",         {0xD3, 0xA5},  AccessPlain,   AccessPlain,   11, kAValue,  kRamByte, kRomByte, {{true, 0x00A5, kAValue}}},
+    {"OutCE",                {0xED, 0x59},  AccessPlain,   AccessPlain,   12, kAValue,  kRamByte, kRomByte, {{true, 0x0034, 0x77}}},
+    {"Outi",                 {0xED, 0xA3},  AccessPlain,   AccessPlain,   16, kAValue,  kRamByte, kRomByte, {{true, 0x0034, kRamByte}}},
+    {"InImmediateReadsFF",   {0xDB, 0xA5},  AccessPlain,   AccessPlain,   11, 0xFF,     kRamByte, kRomByte, {}},
+    {"InAFromCReadsFF",      {0xED, 0x78},  AccessPlain,   AccessPlain,   12, 0xFF,     kRamByte, kRomByte, {}},
+};
+// clang-format on
+
+class BusAccess : public Execz80, public ::testing::WithParamInterface<BusCase> {
+  protected:
+    // The code goes into the plane its access type selects; the other planes hold
+    // LD A,0xEE, so a fetch from the wrong one shows in A, the T-states and the calls.
+    void PlaceCode(const BusCase& c) {
+        const std::vector<std::uint8_t> decoy = {0x3E, 0xEE};
+        for (std::uint8_t* plane : {&Ram(0), &Rom(0), bus.data()}) {
+            std::copy(decoy.begin(), decoy.end(), plane);
+        }
+        std::uint8_t* target = c.codeType == AccessPlain ? &Ram(0)
+                               : c.codeType == AccessRom ? &Rom(0)
+                                                         : bus.data();
+        std::copy(c.code.begin(), c.code.end(), target);
+        std::fill_n(&Type(0), c.code.size(), c.codeType);
+    }
+};
+
+TEST_P(BusAccess, RunsOneInstruction) {
+    const BusCase& c = GetParam();
+    PlaceCode(c);
+    Type(kData) = c.dataType;
+    Ram(kData) = kRamByte;
+    Rom(kData) = kRomByte;
+    bus[kData] = kBusByte;
+    regs.AF = kAValue << 8;
+    regs.BC = 0x1234;
+    regs.DE = 0x0077;
+    regs.HL = kData;
+
+    const std::int32_t left = Run(1);
+
+    EXPECT_EQ(1 - left, c.tStates);
+    EXPECT_EQ(regs.PC, c.code.size());
+    EXPECT_EQ(A(), c.a);
+    EXPECT_EQ(Ram(kData), c.ram);
+    EXPECT_EQ(Rom(kData), c.rom);
+    EXPECT_EQ(accesses, c.accesses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Execz80, BusAccess, ::testing::ValuesIn(kBusCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------
+// Budget, interrupts and HALT: all memory plain RAM holding NOPs, SP = 0x8000.
+
+constexpr std::uint16_t kOrigin = 0x1234;  // where the program starts and is interrupted
+
+struct Poke {
+    std::uint16_t address;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct Call {
+    std::int32_t budget;
+    bool raise = false;  // OR the request bit in before the call, as the board does
+    std::uint8_t vector = 0xFF;
+};
+
+struct Start {
+    std::uint8_t iff = 0;  // IFF1 and IFF2
+    std::uint8_t im = 0;
+    std::uint8_t i = 0;
+    std::uint16_t pc = kOrigin;
+};
+
+struct After {
+    std::uint16_t pc = 0;
+    std::int32_t left = 0;  // what the last call left in the budget word
+    std::uint32_t request = 0;
+    std::uint8_t halted = 0;
+    std::uint8_t iff = 0;                   // IFF1 and IFF2
+    std::optional<std::uint16_t> pushed{};  // the return address on the stack, if any
+    std::optional<std::uint8_t> r{};        // bits 0-6 of R, counted from 0
+};
+
+struct FlowCase {
+    const char* name;
+    std::vector<std::uint8_t> program;  // at the start PC
+    Start start;
+    std::vector<Poke> pokes;
+    std::vector<Call> calls;
+    After after;
+};
+
+void PrintTo(const FlowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr std::uint8_t kNop = 0x00, kEi = 0xFB, kDi = 0xF3, kHalt = 0x76;
+
+const FlowCase kFlowCases[] = {
+    // Budget: whole instructions until the T-states run reach it.
+    {"NopsFillTheBudgetExactly", {}, {}, {}, {{12}}, {.pc = kOrigin + 3, .left = 0}},
+    {"LastInstructionOvershoots", {}, {}, {}, {{10}}, {.pc = kOrigin + 3, .left = -2}},
+    {"OneTStateRunsOneInstruction", {}, {}, {}, {{1}}, {.pc = kOrigin + 1, .left = -3}},
+    {"LdAFromMemoryTakes13",
+     {0x3A, 0x00, 0x90, 0x3A, 0x00, 0x90},
+     {},
+     {},
+     {{14}},
+     {.pc = kOrigin + 6, .left = -12}},
+    {"FrameOfJumps", {0xC3, 0x34, 0x12}, {}, {}, {{51'200}}, {.pc = kOrigin, .left = 0}},
+    {"NextCallStartsAfresh", {}, {}, {}, {{6}, {6}}, {.pc = kOrigin + 4, .left = -2}},
+
+    // Acceptance: its T-states plus one NOP at the target fill the budget exactly.
+    {"Mode0ExecutesTheRstOnTheBus",
+     {},
+     {.iff = 1, .im = 0},
+     {},
+     {{13 + 4, true, 0xD7}},
+     {.pc = 0x0011, .pushed = kOrigin}},
+    {"Mode1TakesRst38",
+     {},
+     {.iff = 1, .im = 1},
+     {},
+     {{13 + 4, true}},
+     {.pc = 0x0039, .pushed = kOrigin}},
+    {"Mode2ReadsTheTableAtIAndVector",
+     {},
+     {.iff = 1, .im = 2, .i = 0x40},
+     {{0x4086, {0x45, 0x23}}},
+     {{19 + 4, true, 0x86}},
+     {.pc = 0x2346, .pushed = kOrigin}},
+
+    // Interrupt state.
+    {"AcceptedOnlyAfterTheInstructionAfterEi",
+     {kEi, kNop},
+     {.im = 1},
+     {},
+     {{4 + 4 + 13 + 4, true}},
+     {.pc = 0x0039, .pushed = kOrigin + 2}},
+    {"EiAfterEiKeepsTheDelay",
+     {kEi, kEi, kNop},
+     {.im = 1},
+     {},
+     {{4 + 4 + 4 + 13 + 4, true}},
+     {.pc = 0x0039, .pushed = kOrigin + 3}},
+    {"DisabledLeavesTheRequestPending",
+     {kDi},
+     {.iff = 1, .im = 1},
+     {},
+     {{4}, {20, true}},
+     {.pc = kOrigin + 6, .request = Z80InterruptBit}},
+
+    // HALT: PC stays on it and the rest of the budget passes in 4-T-state steps,
+    // R counting each.
+    {"HaltWaitsInStepsOfFour",
+     {kHalt},
+     {},
+     {},
+     {{42}},
+     {.pc = kOrigin, .left = -2, .halted = 1, .r = 11}},
+    {"HaltWithInterruptsOffKeepsTheRequest",
+     {kHalt},
+     {.im = 1},
+     {},
+     {{40, true}},
+     {.pc = kOrigin, .left = 0, .request = Z80InterruptBit, .halted = 1}},
+    {"EiThenHaltIsLeftByTheInterrupt",
+     {kEi, kHalt},
+     {.im = 1},
+     {},
+     {{4 + 4 + 13 + 4, true}},
+     {.pc = 0x0039, .pushed = kOrigin + 2}},
+    {"RequestInALaterCallLeavesHalt",
+     {kHalt},
+     {.iff = 1, .im = 1},
+     {},
+     {{20}, {13 + 4, true}},
+     {.pc = 0x0039, .pushed = kOrigin + 1}},
+};
+
+class ControlFlow : public Execz80, public ::testing::WithParamInterface<FlowCase> {
+  protected:
+    void Arrange(const FlowCase& c) {
+        std::copy(c.program.begin(), c.program.end(), &Ram(c.start.pc));
+        for (const Poke& poke : c.pokes) {
+            std::copy(poke.bytes.begin(), poke.bytes.end(), &Ram(poke.address));
+        }
+        regs.PC = c.start.pc;
+        regs.IFF1 = regs.IFF2 = c.start.iff;
+        regs.IM = c.start.im;
+        regs.I = c.start.i;
+        regs.R = 0;
+    }
+};
+
+TEST_P(ControlFlow, EndsInTheExpectedState) {
+    const FlowCase& c = GetParam();
+    Arrange(c);
+    std::int32_t left = 0;
+    for (const Call& call : c.calls) {
+        if (call.raise) request |= Z80InterruptBit;
+        left = Run(call.budget, call.vector);
+    }
+
+    const After& want = c.after;
+    EXPECT_EQ(regs.PC, want.pc);
+    EXPECT_EQ(left, want.left);
+    EXPECT_EQ(request, want.request);
+    EXPECT_EQ(regs.Halted, want.halted);
+    EXPECT_EQ(regs.IFF1, want.iff);
+    EXPECT_EQ(regs.IFF2, want.iff);
+    if (want.pushed) {
+        EXPECT_EQ(regs.SP, kStackTop - 2);
+        EXPECT_EQ(StackWord(), *want.pushed);
+    } else {
+        EXPECT_EQ(regs.SP, kStackTop);
+    }
+    if (want.r) {
+        EXPECT_EQ(regs.R & 0x7F, *want.r);
+    }
+    EXPECT_TRUE(accesses.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Execz80, ControlFlow, ::testing::ValuesIn(kFlowCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
