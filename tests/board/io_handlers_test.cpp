@@ -82,6 +82,14 @@ TEST_F(HandlerTest, RamReadsFoldOnlyTheVideoMirror) {
     }
 }
 
+TEST_F(HandlerTest, TheVideoMirrorReadsBackWhatWasWrittenThroughEitherAddress) {
+    WriteHandler(0xC123, 0x31);
+    EXPECT_EQ(ReadHandler(0x4123), 0x31);
+    EXPECT_EQ(ReadHandler(0xC123), 0x31);
+    WriteHandler(0x4567, 0x19);
+    EXPECT_EQ(ReadHandler(0xC567), 0x19);
+}
+
 TEST_F(HandlerTest, WritesFoldLine15AndMarkVideoTiles) {
     struct Case {
         std::uint16_t address;

@@ -126,6 +126,17 @@ TEST_F(RendererTest, ComposedTilesUseTheLowFiveBitsOfTheColourByte) {
     EXPECT_EQ(Frames.ShownFrame[38][81], Colours[Red][3]);
 }
 
+TEST_F(RendererTest, ATileRomByteReachesItsScreenPixel) {
+    pacmanhw::RomByte(0x4000 + 16 * 5) = 0x01;  // tile 5: index 2 at its bottom-right pixel
+    pacmanhw::DecodeTiles();
+    const int p = Offset(3, 4);
+    pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p), 5);
+    pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p), Blue);
+    Frame();
+    const std::vector<PixelSet> expected = {{3 * 8 + 7, 4 * 8 + 7, Colours[Blue][2]}};
+    EXPECT_EQ(surface.calls, expected);
+}
+
 TEST_F(RendererTest, NothingIsComposedDrawnOrClearedBeforeTheScreenIsReady) {
     pacmanhw::ScreenReady = false;
     const int p = Offset(5, 5);  // pixels from (40, 40)
