@@ -12,7 +12,6 @@ SpriteImages SpritePixels{};
 
 namespace {
 
-constexpr std::uint16_t TileRom = 0x4000, SpriteRom = 0x5000;
 constexpr int TileBytes = 16, SpriteBytes = 64;
 
 // One byte is a strip of four pixels of one column, top row first at bit 3/7.

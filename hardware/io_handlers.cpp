@@ -14,7 +14,6 @@ namespace pacmanhw {
 
 namespace {
 
-constexpr std::uint16_t VideoRam = 0x4000;     // tile codes, then colour bytes at +0x400
 constexpr std::uint16_t VideoRamEnd = 0x4800;  // one past the colour RAM
 constexpr std::uint16_t WorkRamEnd = 0x5000;   // one past work RAM and sprite attributes
 constexpr std::uint16_t IoBlock = 0x5000;      // ports, DIP switches, latches

@@ -42,10 +42,12 @@ struct Sprite {
 };
 
 inline Sprite ReadSprite(int slot) {
-    const std::uint8_t attribute = RamByte(static_cast<std::uint16_t>(0x4FF0 + 2 * slot));
-    const std::uint8_t colour = RamByte(static_cast<std::uint16_t>(0x4FF1 + 2 * slot));
-    const std::uint8_t h = RamByte(static_cast<std::uint16_t>(0x5060 + 2 * slot));
-    const std::uint8_t v = RamByte(static_cast<std::uint16_t>(0x5061 + 2 * slot));
+    const auto attributes = static_cast<std::uint16_t>(SpriteAttributes + 2 * slot);
+    const auto coordinates = static_cast<std::uint16_t>(SpriteCoordinates + 2 * slot);
+    const std::uint8_t attribute = RamByte(attributes);
+    const std::uint8_t colour = RamByte(static_cast<std::uint16_t>(attributes + 1));
+    const std::uint8_t h = RamByte(coordinates);
+    const std::uint8_t v = RamByte(static_cast<std::uint16_t>(coordinates + 1));
     return {attribute >> 2,
             (attribute & 1) != 0,
             (attribute & 2) != 0,

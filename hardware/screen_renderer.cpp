@@ -21,8 +21,8 @@ void ComposeTiles() {
     if (!ScreenReady) return;
     for (int p = 0; p < VideoOffsets; ++p) {
         if (!Tiles.TileDirty[p]) continue;
-        const auto& image = TilePixels[RamByte(static_cast<std::uint16_t>(0x4000 + p))];
-        const auto& colours = (*Palette)[RamByte(static_cast<std::uint16_t>(0x4400 + p)) & 0x1F];
+        const auto& image = TilePixels[RamByte(static_cast<std::uint16_t>(VideoRam + p))];
+        const auto& colours = (*Palette)[RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F];
         const int x0 = 8 * Tiles.TileColumn[p], y0 = 8 * Tiles.TileRow[p];
         for (int i = 0; i < 8; ++i) {
             auto& column = Frames.ComposedFrame[x0 + i];
