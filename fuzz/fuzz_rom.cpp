@@ -1,0 +1,196 @@
+// The fuzz target: an arbitrary byte string is taken as the combined ROM image
+// of one of the Pacman-layout drivers (picked by the bytes' hash) and of Ms.
+// Pacman. Each runs for a few hundred frames with pseudo-random key events,
+// frame skipping, scan lines and display switches, and with a stored hi-score
+// that may be corrupt. After every frame the probe checks what a run must
+// never change; after the run, that it ended as a stop does and stored a whole
+// hi-score. A broken invariant aborts, which the fuzzer reports as a crash.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+
+#include "control/emu.h"
+#include "control/run_loop.h"
+#include "drivers/catalogue.h"
+#include "fuzz/machine_probe.h"
+#include "hardware/board_state.h"
+#include "platform/file_system.h"
+#include "platform/headless/ini_settings_store.h"
+#include "platform/performance_counter.h"
+
+namespace {
+
+constexpr std::int64_t FramesPerRun = 560;  // past the last restore frame and the frame cap
+constexpr std::int16_t EscKey = 27;
+constexpr std::array<std::int16_t, 16> KeyCodes = {49, 50, 51, 52, 17, 37, 38,  39,
+                                                   40, 84, 13, 0,  65, -1, 255, 32767};
+// Stored hi-score texts: canonical ones are restored, the rest must be ignored.
+constexpr std::array<const char*, 9> CorruptTexts = {
+    "abc", "-1", "256", "+7", "0x1F", "1e2", "99999999999999999999", "9999", "3.5"};
+
+struct Random {
+    std::uint64_t state;
+    std::uint64_t Next() {  // splitmix64
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+};
+
+std::uint64_t Hash(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
+    for (std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001B3ull;
+    return hash;
+}
+
+[[noreturn]] void Fail(const char* what, const drivers::GameDriver& driver) {
+    std::fprintf(stderr, "velbor fuzz: %s (driver %.*s, frame %lld)\n", what,
+                 static_cast<int>(driver.ModuleName.size()), driver.ModuleName.data(),
+                 static_cast<long long>(emu::FramesCompleted()));
+    std::abort();
+}
+
+// One folder for the whole process: every driver's combined file is a link to
+// image.rom, which each input overwrites.
+class ScratchRoms {
+  public:
+    ScratchRoms() {
+        const char* temp = std::getenv("TMPDIR");
+        folder_ = std::filesystem::path(temp != nullptr ? temp : "/tmp") /
+                  ("velbor-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        for (int index = 0; index < drivers::DriverCount; ++index) {
+            const platform::FileSystem files(folder_.string());
+            const std::filesystem::path link =
+                files.Resolve(std::string(drivers::DriverAt(index).RomList[0].Path));
+            std::filesystem::create_directories(link.parent_path());
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(folder_ / "image.rom", link);
+        }
+    }
+    ~ScratchRoms() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    void Write(std::span<const std::uint8_t> image) const {
+        std::ofstream file(folder_ / "image.rom", std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
+    }
+    std::string Folder() const { return folder_.string(); }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+// Stores a text for every hi-score key of the driver; returns which are canonical.
+std::array<int, 8> SeedHiScore(headless::IniSettingsStore& store, const drivers::GameDriver& driver,
+                               Random& random) {
+    std::array<int, 8> canonical{};
+    canonical.fill(-1);
+    int slot = 0;
+    for (const drivers::HiScoreRange& range : driver.HiScoreRanges)
+        for (std::int32_t address = range.Start; address < range.Start + range.Length; ++address) {
+            const bool corrupt = random.Below(3) == 0;
+            const int value = random.Below(256);
+            if (!corrupt) canonical[slot] = value;
+            store.Save(
+                "Zepik", std::string(driver.HiScoreSection), std::to_string(address),
+                corrupt ? CorruptTexts[random.Below(CorruptTexts.size())] : std::to_string(value));
+            ++slot;
+        }
+    return canonical;
+}
+
+void CheckRestored(const drivers::GameDriver& driver, const std::array<int, 8>& canonical) {
+    int slot = 0;
+    for (const drivers::HiScoreRange& range : driver.HiScoreRanges)
+        for (std::int32_t address = range.Start; address < range.Start + range.Length; ++address) {
+            if (canonical[slot] >= 0 && emu::RamPlane()[address] != canonical[slot])
+                Fail("a stored hi-score byte was not restored", driver);
+            ++slot;
+        }
+}
+
+void CheckStored(headless::IniSettingsStore& store, const drivers::GameDriver& driver) {
+    for (const drivers::HiScoreRange& range : driver.HiScoreRanges)
+        for (std::int32_t address = range.Start; address < range.Start + range.Length; ++address) {
+            const std::string stored = store.Get("Zepik", std::string(driver.HiScoreSection),
+                                                 std::to_string(address), "missing");
+            if (stored != std::to_string(emu::RamPlane()[address]))
+                Fail("the stored hi-score is not the run's final hi-score", driver);
+        }
+}
+
+void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& random,
+             const ScratchRoms& roms) {
+    const drivers::GameDriver& driver = drivers::DriverAt(driverIndex);
+    probe::ProbeWindows windows;
+    probe::RecordingMessages messages;
+    headless::IniSettingsStore store;
+    platform::FileSystem files(roms.Folder());
+    emu::InstallPlatform(
+        {&windows, &store, &files, &platform::SteadyClockCounter(), &messages, nullptr});
+    const std::array<int, 8> canonical = SeedHiScore(store, driver, random);
+    emu::Settings() = {0, static_cast<std::uint8_t>(random.Below(2)),
+                       static_cast<std::uint8_t>(random.Below(2))};
+    const std::int64_t switchAt = random.Below(FramesPerRun);
+    const std::int64_t switchBackAt = switchAt + random.Below(FramesPerRun);
+
+    probe::RunWatch watch;
+    watch.Begin(driver, image);
+    windows.SetHook([&] {
+        if (emu::State().Phase != emu::RunPhase::Running) return;
+        const std::int64_t frame = emu::FramesCompleted() - 1;
+        if (const char* broken = watch.CheckFrame(); *broken != '\0') Fail(broken, driver);
+        for (int surface = 0; surface < 2; ++surface) {
+            if (windows.Probe(surface).OutsidePixels() != 0)
+                Fail("a pixel was drawn outside the frame buffers' extent", driver);
+            if (windows.Probe(surface).ForeignColours() != 0)
+                Fail("a pixel was drawn in a colour outside the palettes", driver);
+        }
+        if (frame == driver.RestoreFrame) CheckRestored(driver, canonical);
+        const int events = random.Below(8) == 0 ? 64 : random.Below(6);
+        for (int event = 0; event < events; ++event) {
+            const std::int16_t code = KeyCodes[random.Below(KeyCodes.size())];
+            if (random.Below(2) == 0)
+                emu::HandleKeyDown(code, static_cast<std::int16_t>(random.Below(8)));
+            else
+                emu::HandleKeyUp(code, 0);
+        }
+        if (frame == switchAt || frame == switchBackAt) emu::FullScreenCommand();
+        if (frame + 1 == FramesPerRun) emu::HandleKeyDown(EscKey, 0);
+    });
+    emu::StartGame(static_cast<std::int16_t>(driverIndex));
+
+    if (emu::LastRunEnd() != emu::RunEnd::Stopped || emu::FramesCompleted() != FramesPerRun)
+        Fail("the run did not end after the frame of the stop", driver);
+    if (emu::EmulationRunning() || emu::FullScreen() != 0 || windows.Probe(0).Visible())
+        Fail("the run did not end in the windowed display with the picture hidden", driver);
+    if (!messages.shown.empty()) Fail("a complete ROM set was reported missing", driver);
+    CheckStored(store, driver);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const ScratchRoms roms;
+    const std::span<const std::uint8_t> image(data, size);
+    roms.Write(image);
+    Random random{Hash(image)};
+    const int msPacman = *drivers::FindDriver("mspacman");
+    int pacmanLayout = random.Below(drivers::DriverCount - 1);  // any driver but Ms. Pacman
+    if (pacmanLayout >= msPacman) ++pacmanLayout;
+    RunOnce(pacmanLayout, image, random, roms);
+    RunOnce(msPacman, image, random, roms);
+    return 0;
+}
