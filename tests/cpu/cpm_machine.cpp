@@ -17,8 +17,8 @@ namespace {
 constexpr std::size_t kBlockSize = 0x30001;  // three planes and the spare byte
 constexpr std::size_t kAddressSpace = 0x10000;
 constexpr std::uint16_t kProgramStart = 0x0100;
-constexpr std::uint16_t kBdosStub =
-    0xF000;                              // the BDOS address, also the stack top read from 0x0006
+// The BDOS address, which CP/M programs also read from 0x0006 as their stack top.
+constexpr std::uint16_t kBdosStub = 0xF000;
 constexpr std::int32_t kSlice = 51'200;  // one board frame per EXECZ80 call
 
 // Output ports of the stub. In the handled variant a memory write to
@@ -42,23 +42,20 @@ constexpr std::uint8_t High(std::uint16_t word) {
     return word >> 8;
 }
 
+// clang-format off
 constexpr std::array<std::uint8_t, 8> kPageZero = {
-    OpOutA,
-    PortExit,
-    OpHalt,  // 0x0000: warm boot ends the run
-    0,
-    0,  //
-    OpJp,
-    Low(kBdosStub),
-    High(kBdosStub),  // 0x0005: BDOS entry
+    OpOutA, PortExit, OpHalt,               // 0x0000: warm boot ends the run
+    0, 0,
+    OpJp, Low(kBdosStub), High(kBdosStub),  // 0x0005: BDOS entry, 0x0006: top of memory
 };
 
 constexpr std::array<std::uint8_t, 10> kBdos = {
-    OpLdAC, OpOutA, PortFunction,  //
-    OpLdAE, OpOutA, PortLow,       //
-    OpLdAD, OpOutA, PortHigh,      // the call happens here
+    OpLdAC, OpOutA, PortFunction,
+    OpLdAE, OpOutA, PortLow,
+    OpLdAD, OpOutA, PortHigh,  // the host serves the call here
     OpRet,
 };
+// clang-format on
 
 enum BdosFunction : std::uint8_t { ConsoleOutput = 2, PrintString = 9 };
 

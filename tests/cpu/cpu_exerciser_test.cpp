@@ -68,6 +68,10 @@ std::string Describe(const CpmRun& run) {
     return text.str();
 }
 
+void PrintTo(const Exerciser& exerciser, std::ostream* out) {
+    *out << exerciser.name;
+}
+
 class CpuExerciser : public ::testing::TestWithParam<Exerciser> {};
 
 TEST_P(CpuExerciser, PrintsThePassingOutput) {
@@ -85,7 +89,7 @@ TEST_P(CpuExerciser, PrintsThePassingOutput) {
 
     const CpmRun run = RunCpmProgram(*program, exerciser.memory, exerciser.limit);
 
-    EXPECT_EQ(run.end, CpmEnd::Exited) << Describe(run);
+    EXPECT_TRUE(run.end == CpmEnd::Exited) << "the program " << Describe(run);
     EXPECT_TRUE(run.output == expected) << DifferingLines(expected, run.output);
 }
 
