@@ -5,12 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "drivers/describe_driver.h"
 #include "drivers/modules.h"
 #include "hardware/board_state.h"
 #include "hardware/graphics_decoder.h"
 #include "hardware/memory_planes.h"
 #include "hardware/tile_tables.h"
+
+// The AccessPlane a driver's memory map gives, applied as the machine setup
+// does it: entries 1.. in order, each Start through Start + Length inclusive,
+// into a zeroed plane.
+inline void ApplyMemoryMap(const drivers::GameDriver& driver) {
+    std::fill_n(&pacmanhw::AccessByte(0), 0x10000, 0);
+    for (std::size_t k = 1; k < driver.MemoryMap.size(); ++k) {
+        const drivers::MemoryRegion& region = driver.MemoryMap[k];
+        for (std::int32_t a = region.Start; a <= region.Start + region.Length; ++a) {
+            pacmanhw::AccessByte(static_cast<std::uint16_t>(a)) = region.AccessType;
+        }
+    }
+}
 
 class BoardTest : public ::testing::Test {
   protected:

@@ -17,18 +17,6 @@ using drivers::DriverAt;
 using drivers::GameDriver;
 using pacmanhw::AccessByte;
 
-// As the machine setup does it: entries 1.. in order, each Start through
-// Start + Length inclusive, into a zeroed AccessPlane.
-void ApplyMemoryMap(const GameDriver& driver) {
-    std::fill_n(&AccessByte(0), 0x10000, 0);
-    for (std::size_t k = 1; k < driver.MemoryMap.size(); ++k) {
-        const drivers::MemoryRegion& region = driver.MemoryMap[k];
-        for (std::int32_t a = region.Start; a <= region.Start + region.Length; ++a) {
-            AccessByte(static_cast<std::uint16_t>(a)) = region.AccessType;
-        }
-    }
-}
-
 struct AccessCase {
     std::uint16_t address;
     std::uint8_t type;
