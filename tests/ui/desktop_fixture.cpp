@@ -1,0 +1,95 @@
+#include "tests/ui/desktop_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include "drivers/catalogue.h"
+
+namespace uitest {
+
+ModalWatcher::ModalWatcher() {
+    poll_.setInterval(5);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        boxes_.push_back({box->windowTitle(), box->text(), box->informativeText(), box->icon()});
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll_.start();
+}
+
+const Program& HiScoreProgram() {
+    static const Program program{
+        0x21, 0x88, 0x4E,  // ld hl, 0x4E88
+        0x36, 0x56,        // ld (hl), 0x56
+        0x23,              // inc hl
+        0x36, 0x34,        // ld (hl), 0x34
+        0x23,              // inc hl
+        0x36, 0x12,        // ld (hl), 0x12
+        0x18, 0xFE,        // jr $
+    };
+    return program;
+}
+
+void WriteRomSet(const QString& folder, int driverIndex, const Program& program) {
+    const drivers::RomFileEntry& combined = drivers::DriverAt(driverIndex).RomList[0];
+    const platform::FileSystem files(folder.toStdString());
+    const QString path = QString::fromStdString(files.Resolve(std::string(combined.Path)));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QByteArray image(combined.Length, '\0');
+    std::copy(program.begin(), program.end(), image.begin());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(image), image.size());
+}
+
+void DesktopTest::SetUp() {
+    ASSERT_TRUE(roms_.isValid() && settings_.isValid());
+    emu::Settings() = {};
+    desktop_ = ui::StartUp({RomFolder().toStdString(), SettingsFolder(), [this] {
+                                ++programEnds_;
+                                if (onProgramEnd_) onProgramEnd_();
+                            }});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+}
+
+void DesktopTest::TearDown() {
+    EXPECT_FALSE(emu::EmulationRunning());
+    timers_.clear();
+    desktop_.reset();
+    emu::Settings() = {};
+}
+
+QAction& DesktopTest::Item(const char* name) {
+    auto* item = Main().findChild<QAction*>(name);
+    if (!item) throw std::runtime_error(std::string("no menu item ") + name);
+    return *item;
+}
+
+void DesktopTest::AtFrame(std::int64_t frames, std::function<void()> action) {
+    auto& timer = *timers_.emplace_back(std::make_unique<QTimer>());
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, frames, action = std::move(action)] {
+        if (!emu::EmulationRunning() || emu::FramesCompleted() < frames) return;
+        timer.stop();
+        action();
+    });
+    timer.start();
+}
+
+void DesktopTest::PlayByMenu(int index) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the run did not end";
+        emu::StopEmulationCommand();
+    });
+    watchdog.start(20000);
+    Item(QString("mnu_Play%1").arg(index).toUtf8().constData()).trigger();
+}
+
+}  // namespace uitest

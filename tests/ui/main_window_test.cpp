@@ -1,0 +1,97 @@
+// The main window at start: its caption, border, client area, picture and the
+// menu bar item by item.
+#include <QMenu>
+#include <QMenuBar>
+
+#include "tests/ui/desktop_fixture.h"
+
+namespace uitest {
+namespace {
+
+using MainWindowTest = DesktopTest;
+
+struct MenuExpectation {
+    const char* name;
+    const char* caption;  // "-" for a separator
+    bool visible;
+    bool enabled;
+};
+
+// In menu order; the File menu's Play items come first.
+const std::vector<std::pair<const char*, std::vector<MenuExpectation>>> ExpectedMenus{
+    {"mnu_File",
+     {{"mnu_Play0", "Pacman", true, true},
+      {"mnu_Play1", "Pacman (Set II)", true, true},
+      {"mnu_Play2", "Pacman (MidWay License)", true, true},
+      {"mnu_Play3", "Pacman Plus (Set II)", true, true},
+      {"mnu_Play4", "PuckMan (Set II)", true, true},
+      {"mnu_Play5", "Ms Pacman", true, true},
+      {"mnu_Play6", "Hangly Man", true, true},
+      {"mnu_Play7", "Hangly Man (Set II)", true, true},
+      {"mnu_Bar4", "-", true, true},
+      {"mnu_Bar1", "-", false, true},
+      {"mnu_Exit", "E&xit", true, true}}},
+    {"mnu_cpu",
+     {{"mnu_reset", "Reset Game", false, true},
+      {"mnu_StopEmulation", "Stop Emulation", true, false}}},
+    {"mnu_Options",
+     {{"mnu_FullScreen", "Full Screen      F4", true, true},
+      {"mnu_Bar3", "-", false, true},
+      {"mnu_GameSettings", "&Game Settings", false, true}}},
+    {"mnu_Help",
+     {{"mnu_About", "About Velbor...", true, true},
+      {"mnuHelpContents", "Help &Contents...", false, true},
+      {"mnu_Bar2", "-", false, true}}},
+};
+
+TEST_F(MainWindowTest, MenuBarShowsFileCpuAndHelpWithTheirItemsInOrder) {
+    const QList<QAction*> topLevel = Main().menuBar()->actions();
+    ASSERT_EQ(topLevel.size(), static_cast<qsizetype>(ExpectedMenus.size()));
+    for (std::size_t m = 0; m < ExpectedMenus.size(); ++m) {
+        const auto& [menuName, items] = ExpectedMenus[m];
+        QMenu* menu = topLevel[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), menuName);
+        EXPECT_EQ(menu->menuAction()->isVisible(), std::string(menuName) != "mnu_Options");
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size())) << menuName;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const QAction& action = *actions[static_cast<qsizetype>(i)];
+            const MenuExpectation& expected = items[i];
+            SCOPED_TRACE(expected.name);
+            EXPECT_EQ(action.objectName(), expected.name);
+            if (std::string(expected.caption) == "-") {
+                EXPECT_TRUE(action.isSeparator());
+            } else {
+                EXPECT_FALSE(action.isSeparator());
+                EXPECT_EQ(action.text(), expected.caption);
+            }
+            EXPECT_EQ(action.isVisible(), expected.visible);
+            // Qt reports every hidden action as disabled.
+            if (expected.visible) {
+                EXPECT_EQ(action.isEnabled(), expected.enabled);
+            }
+        }
+    }
+    EXPECT_EQ(Item("mnu_reset").shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_TRUE(Item("mnu_FullScreen").shortcut().isEmpty());
+}
+
+TEST_F(MainWindowTest, StartsIdleWithTitleAreaAndHiddenPicture) {
+    EXPECT_EQ(Main().windowTitle(), "Velbor 0.10 - No Game Loaded");
+    EXPECT_EQ(Main().centralWidget()->size(), QSize(290, 328));
+    const Qt::WindowFlags flags = Main().windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(Main().windowIcon().isNull());
+
+    const auto& picture = Main().Picture();
+    EXPECT_EQ(picture.objectName(), "p_Screen");
+    EXPECT_EQ(picture.pos(), QPoint(32, 32));
+    EXPECT_FALSE(picture.Visible());
+    EXPECT_FALSE(Full().isVisible());
+    EXPECT_FALSE(Full().Picture().Visible());
+}
+
+}  // namespace
+}  // namespace uitest
