@@ -1,0 +1,92 @@
+#include "tests/hardening/machine_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "control/emu.h"
+#include "control/run_loop.h"
+#include "drivers/catalogue.h"
+#include "hardware/board_state.h"
+
+namespace hardening {
+
+ScratchFolder::ScratchFolder() {
+    const char* temp = std::getenv("TMPDIR");
+    std::string pattern =
+        (std::filesystem::path(temp != nullptr ? temp : "/tmp") / "velbor-hardening-XXXXXX")
+            .string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::uint8_t> Program(std::string_view name) {
+    const auto bytes =
+        ReadBytes(std::filesystem::path(VELBOR_HARDENING_PROGRAMS) / (std::string(name) + ".rom"));
+    if (bytes.empty()) ADD_FAILURE() << "test program " << name << " is not built";
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const std::filesystem::path& path, std::string_view text) {
+    WriteBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+MachineTest::MachineTest() {
+    emu::Settings() = {};
+    pacmanhw::Input = {};
+    pacmanhw::Latches = {};
+    emu::State().SkipCount = 0;
+    Install();
+}
+
+MachineTest::~MachineTest() {
+    emu::InstallPlatform({});
+    pacmanhw::Input = {};
+    pacmanhw::Latches = {};
+}
+
+void MachineTest::Install() {
+    files = platform::FileSystem(romFolder.string());
+    emu::InstallPlatform({&windows, store, &files, counter, &messages, nullptr});
+}
+
+void MachineTest::Run(std::string_view module, std::int64_t frames,
+                      const std::function<void(std::int64_t)>& each) {
+    Install();
+    std::int64_t lastFrame = -1;
+    windows.SetHook([&] {
+        if (emu::State().Phase != emu::RunPhase::Running) return;
+        const std::int64_t frame = emu::FramesCompleted() - 1;
+        if (frame == lastFrame) return;  // a throttle wait's pump
+        lastFrame = frame;
+        if (each) each(frame);
+        if (frame + 1 == frames) emu::HandleKeyDown(EscKey, 0);
+    });
+    const auto index = drivers::FindDriver(module);
+    ASSERT_TRUE(index.has_value()) << module;
+    emu::StartGame(static_cast<std::int16_t>(*index));
+    windows.SetHook({});
+}
+
+}  // namespace hardening

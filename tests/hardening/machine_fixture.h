@@ -1,0 +1,72 @@
+// The fixture of the hardening tests: a scratch folder for ROM sets and
+// settings files, the probe platform installed for the emu module, and a run
+// of one driver for a number of frames with a hook in every frame's pump.
+#ifndef VELBOR_TESTS_HARDENING_MACHINE_FIXTURE_H
+#define VELBOR_TESTS_HARDENING_MACHINE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/machine_probe.h"
+#include "platform/file_system.h"
+#include "platform/headless/ini_settings_store.h"
+#include "platform/performance_counter.h"
+
+namespace hardening {
+
+// A folder under $TMPDIR that is removed with everything in it.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The bytes of a test program assembled at build time (programs/NAME.asm).
+std::vector<std::uint8_t> Program(std::string_view name);
+// Whole bytes of a file; empty when it cannot be read.
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void WriteText(const std::filesystem::path& path, std::string_view text);
+
+constexpr std::int16_t EscKey = 27;
+constexpr std::int16_t EnterKey = 13;
+
+class MachineTest : public ::testing::Test {
+  protected:
+    MachineTest();
+    ~MachineTest() override;
+
+    // Installs the probe platform with ROM paths resolved against romFolder
+    // and the settings in store; Run does this itself.
+    void Install();
+    // Starts the driver and stops it by Esc in the pump of frame frames - 1;
+    // each(frame) runs first in every frame's pump (not in throttle waits).
+    void Run(std::string_view module, std::int64_t frames,
+             const std::function<void(std::int64_t)>& each = {});
+
+    ScratchFolder scratch;
+    std::filesystem::path romFolder = scratch.Path();
+    probe::ProbeWindows windows;
+    probe::RecordingMessages messages;
+    headless::IniSettingsStore memoryStore;
+    platform::SettingsStore* store = &memoryStore;
+    platform::PerformanceCounter* counter = &platform::SteadyClockCounter();
+    platform::FileSystem files;
+};
+
+}  // namespace hardening
+
+#endif
