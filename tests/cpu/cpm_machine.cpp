@@ -4,6 +4,7 @@
 // core's own WriteHandler, without watching PC between short slices.
 #include "tests/cpu/cpm_machine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>

@@ -1,7 +1,10 @@
 // Runs prelim, ZEXDOC and ZEXALL on the core under the CP/M shim and compares
-// their whole console output with what a passing run prints.
+// their whole console output with what a passing run prints. prelim also runs
+// with every address handled, to cover the handler path with real code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>

@@ -3,10 +3,12 @@
 // T-state figures are the Z80's documented ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "z80/z80.h"
