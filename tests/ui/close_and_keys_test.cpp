@@ -29,6 +29,10 @@ struct CloseCase {
     std::vector<QString> stored;
 };
 
+void PrintTo(const CloseCase& closeCase, std::ostream* out) {
+    *out << "close at frame " << closeCase.frame;
+}
+
 class CloseDuringRunTest : public DesktopTest, public testing::WithParamInterface<CloseCase> {};
 
 // Closing ends the program from inside the run. The hi-score is on disk by
