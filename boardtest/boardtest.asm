@@ -58,10 +58,10 @@ HiScoreDigits:  equ 11 * 256 + 1   ; the games' place: the last digit at 0x43ED
 FrameDigits:    equ 21 * 256 + 1
 CreditDigit:    equ 9 * 256 + 35
 
-DotFirstColumn: equ 5           ; dots on odd columns 5-23 of even rows 18-32
-DotLastColumn:  equ 23
+DotFirstColumn: equ 5           ; dots on odd columns 5-23 of even rows 18-30,
+DotLastColumn:  equ 23          ; all within reach of the player's centre
 DotFirstRow:    equ 18
-DotLastRow:     equ 32
+DotLastRow:     equ 30
 DotCount:       equ ((DotLastColumn - DotFirstColumn) / 2 + 1) * ((DotLastRow - DotFirstRow) / 2 + 1)
 
 ; Sprite left and top edges inside the border.
