@@ -71,7 +71,7 @@ class Execz80 : public ::testing::Test {
 };
 
 // ---------------------------------------------------------------------------
-// Memory and ports: one instruction at 0x0000, data at 0xC0DE.
+// Memory and ports: one instruction at 0x0000, data at 0xC0DE and the byte after.
 
 constexpr std::uint16_t kData = 0xC0DE;
 constexpr std::uint8_t kRamByte = 0x11, kRomByte = 0x22, kBusByte = 0x33, kAValue = 0x5A;
@@ -108,6 +108,11 @@ const BusCase kBusCases[] = {
     {"FetchRom",             kLdA44,        AccessRom,     AccessPlain,    7, 0x44,     kRamByte, kRomByte, {}},
     {"FetchHandled",         kLdA44,        AccessHandled, AccessPlain,    7, 0x44,     kRamByte, kRomByte,
                              {{false, 0x0000, 0x3E}, {false, 0x0001, 0x44}}},
+    // words through the handlers: low byte first, at the address and the next
+    {"ReadWordHandled",      {0x2A, 0xDE, 0xC0}, AccessPlain, AccessHandled, 16, kAValue, kRamByte, kRomByte,
+                             {kReadData, {false, kData + 1, 0x00}}},
+    {"WriteWordHandled",     {0xED, 0x43, 0xDE, 0xC0}, AccessPlain, AccessHandled, 20, kAValue, kRamByte, kRomByte,
+                             {{true, kData, 0x34}, {true, kData + 1, 0x12}}},
     // ports, with A = 0x5A, BC = 0x1234, E = 0x77 and HL = kData
     {"OutImmediate",         {0xD3, 0xA5},  AccessPlain,   AccessPlain,   11, kAValue,  kRamByte, kRomByte, {{true, 0x00A5, kAValue}}},
     {"OutCE",                {0xED, 0x59},  AccessPlain,   AccessPlain,   12, kAValue,  kRamByte, kRomByte, {{true, 0x0034, 0x77}}},
@@ -137,7 +142,7 @@ class BusAccess : public Execz80, public ::testing::WithParamInterface<BusCase> 
 TEST_P(BusAccess, RunsOneInstruction) {
     const BusCase& c = GetParam();
     PlaceCode(c);
-    Type(kData) = c.dataType;
+    Type(kData) = Type(kData + 1) = c.dataType;
     Ram(kData) = kRamByte;
     Rom(kData) = kRomByte;
     bus[kData] = kBusByte;
