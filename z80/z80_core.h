@@ -6,6 +6,7 @@
 #define VELBOR_Z80_Z80_CORE_H
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "z80/z80.h"
@@ -19,21 +20,20 @@ template <typename PortReader>
 class Core {
   public:
     Core(std::uint8_t* memory, const MemoryHandlers* handlers, PortReader readPort)
-        : rom_(memory + Z80RomPlane),
-          ram_(memory + Z80RamPlane),
-          access_(memory + Z80AccessPlane),
+        : memory_(memory),
           readHandler_(handlers->ReadHandler),
           writeHandler_(handlers->WriteHandler),
           readPort_(readPort) {}
 
     // Runs whole instructions until `budget` T-states have run; returns the
     // budget minus the T-states run (zero or a small negative overshoot).
-    std::int32_t run(Z80Registers& regs, std::int32_t budget, std::uint32_t* request,
-                     std::uint8_t vector) {
+    Z80_INLINE std::int32_t run(Z80Registers& regs, std::int32_t budget, std::uint32_t* request,
+                                std::uint8_t vector) {
         load(regs);
         remaining_ = budget;
         while (remaining_ > 0) {
-            if ((*request & Z80InterruptBit) != 0 && iff1_ && !eiPending_) {
+            const bool requested = (*request & Z80InterruptBit) != 0;
+            if (requested && iff1_ && !eiPending_) {
                 *request &= ~Z80InterruptBit;
                 acceptInterrupt(vector);
                 continue;
@@ -43,8 +43,17 @@ class Core {
                 idleHalted();
                 break;
             }
-            beginInstruction();
-            execute(fetchOpcode());
+            // If no interrupt can be accepted now, none can until an instruction
+            // sets IFF1 or HALT or a handler runs (it may change the request):
+            // those call leaveFastLoop(). With one pending (the EI delay), look
+            // again after a single instruction.
+            if (requested && iff1_) leaveFastLoop();
+            do {
+                beginInstruction();
+                executeMain(fetchOpcode());
+            } while (remaining_ > 0);
+            remaining_ += parked_;
+            parked_ = 0;
         }
         store(regs);
         return remaining_;
@@ -52,9 +61,7 @@ class Core {
 
   private:
     // ---- state ---------------------------------------------------------------
-    std::uint8_t* rom_;
-    std::uint8_t* ram_;
-    const std::uint8_t* access_;
+    std::uint8_t* memory_;  // RomPlane, then RamPlane and AccessPlane
     Z80ReadHandler readHandler_;
     Z80WriteHandler writeHandler_;
     PortReader readPort_;
@@ -70,6 +77,9 @@ class Core {
     std::uint8_t q_ = 0;      // flags written by the running instruction, else 0
     std::uint8_t lastQ_ = 0;  // the same for the instruction before
     bool iff1_ = false, iff2_ = false, halted_ = false, eiPending_ = false;
+    // T-states of the budget set aside by leaveFastLoop(); the budget left is
+    // remaining_ + parked_.
+    std::int32_t parked_ = 0;
 
     Z80_INLINE void load(const Z80Registers& regs) {
         a_ = regs.AF >> 8, f_ = regs.AF & 0xFF, b_ = regs.BC >> 8, c_ = regs.BC & 0xFF;
@@ -143,6 +153,12 @@ class Core {
     }
 
     Z80_INLINE void tick(int cycles) { remaining_ -= cycles; }
+    // Ends the fast loop after the running instruction without a flag to test
+    // per instruction: the budget left moves to parked_ until the loop is out.
+    Z80_INLINE void leaveFastLoop() {
+        parked_ += remaining_;
+        remaining_ = 0;
+    }
     Z80_INLINE void setFlags(std::uint8_t v) { f_ = q_ = v; }
     Z80_INLINE void beginInstruction() {
         lastQ_ = q_;
@@ -151,22 +167,31 @@ class Core {
 
     // ---- memory and ports ----------------------------------------------------
     Z80_INLINE std::uint8_t read(std::uint16_t address) {
-        const std::uint8_t type = access_[address];
+        const std::uint8_t type = memory_[Z80AccessPlane + address];
         if (type < AccessHandled) [[likely]] {
-            // AccessPlain reads the RamPlane, AccessRom the RomPlane.
-            return (type == AccessPlain ? ram_ : rom_)[address];
+            // AccessPlain (0) reads the RamPlane, AccessRom (1) the RomPlane.
+            return type == AccessPlain ? memory_[Z80RamPlane + address]
+                                       : memory_[Z80RomPlane + address];
         }
+        leaveFastLoop();
         return readHandler_(address);
     }
     Z80_INLINE void write(std::uint16_t address, std::uint8_t v) {
-        const std::uint8_t type = access_[address];
+        const std::uint8_t type = memory_[Z80AccessPlane + address];
         if (type == AccessPlain) [[likely]] {
-            ram_[address] = v;
+            memory_[Z80RamPlane + address] = v;
         } else if (type != AccessRom) {
+            leaveFastLoop();
             writeHandler_(address, v);
         }
     }
     Z80_INLINE std::uint16_t read16(std::uint16_t address) {
+        // Both bytes plain (and no wrap past 0xFFFF): one load from the RamPlane.
+        std::uint16_t types = 1;
+        if (address != 0xFFFF) std::memcpy(&types, memory_ + Z80AccessPlane + address, 2);
+        if (types == 0) [[likely]] {
+            return pair(memory_[Z80RamPlane + address + 1], memory_[Z80RamPlane + address]);
+        }
         const std::uint8_t lo = read(address);
         return pair(read(static_cast<std::uint16_t>(address + 1)), lo);
     }
@@ -199,7 +224,10 @@ class Core {
         return v;
     }
     // The board decodes only the low 8 address bits of a port.
-    Z80_INLINE void out(std::uint16_t port, std::uint8_t v) { writeHandler_(port & 0xFF, v); }
+    Z80_INLINE void out(std::uint16_t port, std::uint8_t v) {
+        leaveFastLoop();
+        writeHandler_(port & 0xFF, v);
+    }
     Z80_INLINE std::uint8_t in(std::uint16_t port) { return readPort_(port); }
 
     // ---- interrupts and HALT -------------------------------------------------
@@ -214,7 +242,7 @@ class Core {
         switch (im_) {
             case 0:  // the vector byte is the instruction on the data bus
                 tick(2);
-                execute(vector);
+                executeMain(vector);
                 break;
             case 1:
                 tick(13);
@@ -464,26 +492,15 @@ class Core {
     Z80_INLINE void halt() {
         halted_ = true;
         --pc_;
+        leaveFastLoop();
+    }
+    Z80_INLINE void ei() {
+        iff1_ = iff2_ = eiPending_ = true;
+        leaveFastLoop();
     }
 
     // ---- decoders ------------------------------------------------------------
     // One instruction whose first opcode byte has been fetched.
-    Z80_INLINE void execute(std::uint8_t op) {
-        while (op == 0xDD || op == 0xFD) {
-            const bool isIx = op == 0xDD;
-            std::uint16_t xy = isIx ? ix_ : iy_;
-            op = fetchOpcode();
-            const bool done = executeIndexed(xy, op);
-            if (isIx) {
-                ix_ = xy;
-            } else {
-                iy_ = xy;
-            }
-            if (done) return;
-        }
-        executeMain(op);
-    }
-
     Z80_INLINE void executeMain(std::uint8_t op);
     Z80_INLINE void executeCb();
     Z80_INLINE std::uint8_t shiftRotate(std::uint8_t op, std::uint8_t v);
@@ -494,6 +511,7 @@ class Core {
     Z80_INLINE void executeEdSpecial(std::uint8_t op);
     Z80_INLINE void executeBlock(std::uint8_t op);
     Z80_INLINE void blockIoFlags(std::uint8_t v, std::uint8_t addend);
+    Z80_INLINE bool executeIndexPrefix(std::uint8_t& op);
     Z80_INLINE bool executeIndexed(std::uint16_t& xy, std::uint8_t op);
     Z80_INLINE void executeIndexedCb(std::uint16_t xy);
 };

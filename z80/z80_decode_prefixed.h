@@ -121,6 +121,7 @@ Z80_INLINE void Core<PortReader>::executeEdRow(std::uint8_t op) {
         }
         case 5:  // RETN, RETI
             iff1_ = iff2_;
+            leaveFastLoop();
             ret();
             break;
         case 6: {  // IM 0, 0/1, 1, 2 by bits 3-4
@@ -234,6 +235,23 @@ Z80_INLINE void Core<PortReader>::blockIoFlags(std::uint8_t v, std::uint8_t adde
 }
 
 // ---- DD / FD -----------------------------------------------------------------
+
+// Runs the opcode after a DD or FD prefix (in op) with IX or IY. Returns false
+// when that opcode is one the prefix leaves alone: op then holds it, to run as
+// unprefixed (or as the next prefix).
+template <typename PortReader>
+Z80_INLINE bool Core<PortReader>::executeIndexPrefix(std::uint8_t& op) {
+    const bool isIx = op == 0xDD;
+    std::uint16_t xy = isIx ? ix_ : iy_;
+    op = fetchOpcode();
+    const bool done = executeIndexed(xy, op);
+    if (isIx) {
+        ix_ = xy;
+    } else {
+        iy_ = xy;
+    }
+    return done;
+}
 
 // Executes an opcode after DD or FD with xy standing for IX or IY. Returns false
 // for an opcode the prefix leaves alone, which then runs as unprefixed.
