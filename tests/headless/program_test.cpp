@@ -1,0 +1,139 @@
+// The velbor program itself: exit statuses, messages, the headless run's
+// summary, screenshot, RAM dump, settings file and scripted input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "drivers/catalogue.h"
+#include "test_platform.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+class Program : public ::testing::Test {
+  protected:
+    Outcome Run(const std::vector<std::string>& arguments) {
+        std::string command = Quoted(VELBOR_PROGRAM);
+        for (const std::string& argument : arguments) command += " " + Quoted(argument);
+        const auto out = folder.Path() / "stdout", err = folder.Path() / "stderr";
+        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    }
+    std::string In(const std::string& name) const { return (folder.Path() / name).string(); }
+    TempDir folder;
+};
+
+TEST_F(Program, HelpAndVersionNeedNoDisplay) {
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: velbor"), std::string::npos);
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "velbor 0.10\n");
+}
+
+TEST_F(Program, BadArgumentsGiveOneLineAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--nonsense"},
+        {"--headless", "--game", "pacman"},
+        {"--headless", "--game", "zzz", "--frames", "5"},
+        {"--headless", "--game", "pacman", "--frames", "0"},
+    };
+    for (const auto& arguments : cases) {
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.status, 2) << arguments.front();
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty());
+    }
+}
+
+TEST_F(Program, BadInputScriptIsNamedWithItsLine) {
+    std::ofstream(In("input.txt")) << "5 down 49\n5 sideways 49\n";
+    const Outcome outcome = Run({"--headless", "--game", "pacman", "--frames", "5", "--rom-dir",
+                                 folder.Path().string(), "--input", In("input.txt")});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("input line 2"), std::string::npos) << outcome.err;
+}
+
+TEST_F(Program, MissingRomSetEndsWithStatusOneNamingTheFile) {
+    const Outcome outcome = Run(
+        {"--headless", "--game", "pacman", "--frames", "5", "--rom-dir", folder.Path().string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("Missing RomSet"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(In("pacman/pacman.6e")), std::string::npos) << outcome.err;
+    EXPECT_TRUE(outcome.out.empty());
+}
+
+TEST_F(Program, HeadlessRunWritesSummaryPictureRamAndHiScore) {
+    const auto rom = testing_support::TestProgramRomSet();
+    folder.Write("roms/pacman.rom", rom);
+    std::ofstream(In("input.txt")) << "0 down 49\n10 down 37\n10 up 49\n";
+    const Outcome outcome =
+        Run({"--headless", "--game", "pacman", "--frames", "600", "--rom-dir", In("roms"),
+             "--input", In("input.txt"), "--screenshot", In("shot.png"), "--dump-ram",
+             In("ram.bin"), "--settings", In("hiscore.ini")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("frames 600, emulated 10.000 s, wall ", 0), 0u) << outcome.out;
+    EXPECT_NE(outcome.out.find(" frames/s\n"), std::string::npos) << outcome.out;
+
+    const std::string ram = ReadText(In("ram.bin"));
+    ASSERT_EQ(ram.size(), 0x10000u);
+    EXPECT_EQ(static_cast<std::uint8_t>(ram[testing_support::InterruptCounter]), 599 % 256);
+    EXPECT_EQ(static_cast<std::uint8_t>(ram[testing_support::InterruptCounter + 1]), 599 / 256);
+    EXPECT_EQ(static_cast<std::uint8_t>(ram[testing_support::PortCopy]), 0xFF - 2);  // Left held
+
+    EXPECT_EQ(ReadText(In("hiscore.ini")), "[PacmanHiScore]\n20104=86\n20105=52\n20106=18\n");
+
+    const QImage shot(QString::fromStdString(In("shot.png")));
+    ASSERT_EQ(shot.width(), 224);
+    ASSERT_EQ(shot.height(), 288);
+    const std::uint32_t colour = (*drivers::DriverAt(0).Palette)[1][3];  // 0x00BBGGRR
+    EXPECT_EQ(shot.pixel(27 * 8, 3 * 8),
+              qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    EXPECT_EQ(shot.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(Program, SecondRunRestoresTheStoredHiScore) {
+    folder.Write("roms/pacman.rom", testing_support::TestProgramRomSet());
+    std::ofstream(In("hiscore.ini")) << "[PacmanHiScore]\n20104=80\n20105=18\n20106=0\n";
+    const Outcome outcome =
+        Run({"--headless", "--game", "hangly", "--frames", "530", "--rom-dir", In("roms"),
+             "--dump-ram", In("ram.bin"), "--settings", In("hiscore.ini")});
+    // Hangly Man's files are not there: the set is missing, the store untouched.
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(ReadText(In("hiscore.ini")), "[PacmanHiScore]\n20104=80\n20105=18\n20106=0\n");
+
+    const Outcome pacman =
+        Run({"--headless", "--game", "pacman", "--frames", "530", "--rom-dir", In("roms"),
+             "--dump-ram", In("ram.bin"), "--settings", In("hiscore.ini")});
+    ASSERT_EQ(pacman.status, 0) << pacman.err;
+    const std::string ram = ReadText(In("ram.bin"));
+    ASSERT_EQ(ram.size(), 0x10000u);
+    EXPECT_EQ(static_cast<std::uint8_t>(ram[0x4E88]), 0x50);
+    EXPECT_EQ(static_cast<std::uint8_t>(ram[0x4E89]), 0x12);
+    EXPECT_EQ(static_cast<std::uint8_t>(ram[0x43F0]), 1);  // "1250" on screen
+}
+
+}  // namespace
