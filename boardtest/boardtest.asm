@@ -62,7 +62,8 @@ DotFirstColumn: equ 5           ; dots on odd columns 5-23 of even rows 18-30,
 DotLastColumn:  equ 23          ; all within reach of the player's centre
 DotFirstRow:    equ 18
 DotLastRow:     equ 30
-DotCount:       equ ((DotLastColumn - DotFirstColumn) / 2 + 1) * ((DotLastRow - DotFirstRow) / 2 + 1)
+DotColumns:     equ (DotLastColumn - DotFirstColumn) / 2 + 1
+DotRows:        equ (DotLastRow - DotFirstRow) / 2 + 1
 
 ; Sprite left and top edges inside the border.
 PlayerMinX:     equ 8
@@ -301,27 +302,29 @@ PutTextTile:
                 add hl, de
                 jr PutText
 
-; DrawDots: fills the dot field and sets the count of dots left.
+; DrawDots: fills the dot field one column at a time (a playfield column is
+; stored top to bottom) and sets the count of dots left.
 DrawDots:
-                ld c, DotFirstRow
-DrawDotsRow:
                 ld b, DotFirstColumn
-DrawDotsCell:
+DrawDotsColumn:
+                ld c, DotFirstRow
                 call CellAddress
+                ld c, DotRows
+DrawDotsCell:
                 ld (hl), DotTile
                 set 2, h
                 ld (hl), DotPalette
+                res 2, h
+                inc hl                  ; two rows down
+                inc hl
+                dec c
+                jr nz, DrawDotsCell
                 inc b
                 inc b
                 ld a, b
                 cp DotLastColumn + 2
-                jr nz, DrawDotsCell
-                inc c
-                inc c
-                ld a, c
-                cp DotLastRow + 2
-                jr nz, DrawDotsRow
-                ld a, DotCount
+                jr nz, DrawDotsColumn
+                ld a, DotRows * DotColumns
                 ld (DotsLeft), a
                 ret
 

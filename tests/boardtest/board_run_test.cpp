@@ -129,18 +129,19 @@ class BoardRun : public ::testing::Test {
 
     // One headless run of the pacman driver on the board-test set; the
     // settings file persists between runs of the same test.
-    BoardRunResult Run(int frames, const Script& script = {}) {
+    BoardRunResult Run(int frames, const Script& script = {},
+                       const std::string& romDirectory = BOARDTEST_ROM_DIR) {
         const fs::path input = directory_ / "input.txt", ram = directory_ / "ram.bin",
                        screen = directory_ / "screen.png", log = directory_ / "log.txt";
         std::ofstream(input) << script.Text();
         fs::remove(ram);
         fs::remove(screen);
         const std::string command =
-            "'" + std::string(VELBOR_PROGRAM) +
-            "' --headless --game pacman --rom-dir '" BOARDTEST_ROM_DIR "' --frames " +
-            std::to_string(frames) + " --input '" + input.string() + "' --screenshot '" +
-            screen.string() + "' --dump-ram '" + ram.string() + "' --settings '" +
-            (directory_ / "settings.ini").string() + "' > '" + log.string() + "' 2>&1";
+            "'" + std::string(VELBOR_PROGRAM) + "' --headless --game pacman --rom-dir '" +
+            romDirectory + "' --frames " + std::to_string(frames) + " --input '" + input.string() +
+            "' --screenshot '" + screen.string() + "' --dump-ram '" + ram.string() +
+            "' --settings '" + (directory_ / "settings.ini").string() + "' > '" + log.string() +
+            "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream logFile(log);
         const std::string output{std::istreambuf_iterator<char>(logFile), {}};
@@ -391,6 +392,19 @@ TEST_F(BoardRun, TheHiScoreIsStoredAndRestoredInTheNextRun) {
     EXPECT_EQ(restored.Text(11, 1, 6), "    40");
     EXPECT_EQ(restored.Text(1, 1, 6), "    00") << "the score of this run";
     for (int column = 11; column <= 16; ++column) ExpectCellShown(restored, column, 1, Palette22);
+}
+
+TEST_F(BoardRun, TheSingleRomFilesBootAsTheCombinedFileDoes) {
+    const fs::path singles = directory_ / "singles";
+    fs::create_directories(singles);
+    fs::copy(fs::path(BOARDTEST_ROM_DIR) / "pacman", singles / "pacman");
+    ASSERT_FALSE(fs::exists(singles / "pacman.rom"));
+
+    const BoardRunResult combined = Run(60);
+    const BoardRunResult single = Run(60, {}, singles.string());
+    EXPECT_TRUE(std::equal(combined.ram.begin(), combined.ram.end(), single.ram.begin()));
+    EXPECT_EQ(single.Text(5, 4, 17), "VELBOR BOARD TEST");
+    EXPECT_EQ(combined.screen, single.screen);
 }
 
 }  // namespace
