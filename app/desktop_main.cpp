@@ -2,8 +2,9 @@
 // starting options and game, then the event loop until the main window closes.
 //
 // VELBOR_SMOKE_SCREENSHOT=FILE.png (with VELBOR_SMOKE_SECONDS, default 3) is a
-// test aid: after that many seconds the main window's client area is saved to
-// FILE.png and the window is closed, as the user would close it.
+// test aid: after that many seconds the picture on view (the full-screen window
+// when it is shown, otherwise the main window's client area) is saved to
+// FILE.png and the main window is closed, as the user would close it.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -38,15 +39,17 @@ void PlayAtStart(int index, bool fullScreen) {
     emu::StartGame(static_cast<std::int16_t>(index));
 }
 
-void ArmSmokeScreenshot(ui::Zepik01& mainWindow) {
+void ArmSmokeScreenshot(ui::Desktop& desktop) {
     const QString file = qEnvironmentVariable("VELBOR_SMOKE_SCREENSHOT");
     if (file.isEmpty()) return;
     bool valid = false;
     int seconds = qEnvironmentVariableIntValue("VELBOR_SMOKE_SECONDS", &valid);
     if (!valid) seconds = 3;
-    QTimer::singleShot(seconds * 1000, &mainWindow, [&mainWindow, file] {
-        mainWindow.centralWidget()->grab().save(file);
-        mainWindow.close();
+    QTimer::singleShot(seconds * 1000, &desktop.MainWindow(), [&desktop, file] {
+        QWidget& full = desktop.FullScreenWindow();
+        QWidget& shown = full.isVisible() ? full : *desktop.MainWindow().centralWidget();
+        shown.grab().save(file);
+        desktop.MainWindow().close();
     });
 }
 }  // namespace
@@ -67,7 +70,7 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
 
     const auto desktop = ui::StartUp({commandLine.romDirectory, {}, {}});
     ApplyStartingOptions(commandLine);
-    ArmSmokeScreenshot(desktop->MainWindow());
+    ArmSmokeScreenshot(*desktop);
     if (commandLine.game) {
         const int index = drivers::FindDriver(*commandLine.game).value_or(0);
         QTimer::singleShot(

@@ -85,7 +85,7 @@ Zepik01::Zepik01(MainWindowServices services)
                                Qt::WindowCloseButtonHint),
       services_(std::move(services)) {
     setObjectName("Zepik01");
-    setWindowTitle("Velbor 0.10 - No Game Loaded");
+    setWindowTitle(emu::NoGameCaption);
     setWindowIcon(QPixmap::fromImage(ProgramIcon(32)));
     auto* area = new TitleArea;
     setCentralWidget(area);

@@ -38,14 +38,14 @@ class SmokeTest : public testing::Test {
         env_.remove("QT_QPA_PLATFORM");
     }
 
-    QImage DesktopScreenshot() {
+    // The picture on view after two seconds of the board-test program.
+    QImage DesktopScreenshot(const QStringList& options = {}) {
         QProcessEnvironment env = env_;
         env.insert("VELBOR_SMOKE_SCREENSHOT", folder_.filePath("desktop.png"));
         env.insert("VELBOR_SMOKE_SECONDS", "2");
-        EXPECT_EQ(
-            RunProgram("xvfb-run",
-                       {"-a", VELBOR_PROGRAM, "--rom-dir", BOARDTEST_DIR, "--game", "pacman"}, env),
-            0);
+        const QStringList display{"-a", "-s", "-screen 0 1024x768x24"};
+        const QStringList program{VELBOR_PROGRAM, "--rom-dir", BOARDTEST_DIR, "--game", "pacman"};
+        EXPECT_EQ(RunProgram("xvfb-run", display + program + options, env), 0);
         return QImage(folder_.filePath("desktop.png")).convertToFormat(QImage::Format_RGB32);
     }
 
@@ -98,6 +98,36 @@ TEST_F(SmokeTest, DesktopShowsTheBoardTestScreenOverTheTitleAndStoresTheHiScoreO
     for (const char* key : {"20104", "20105", "20106"}) {
         EXPECT_TRUE(stored.contains(QString("PacmanHiScore/") + key)) << key;
     }
+}
+
+// Full screen with scan lines on a 1024 x 768 display: a black window with the
+// picture at double size centred, every second row left black.
+TEST_F(SmokeTest, FullScreenWithScanLinesShowsTheDoubledPictureCentred) {
+    const QImage shown = DesktopScreenshot({"--full-screen", "--scan-lines"});
+    const QImage headless = HeadlessScreenshot();
+    ASSERT_EQ(shown.size(), QSize(1024, 768));
+    const QRect picture(288, 96, 448, 576);
+    int outsideLit = 0, gapsLit = 0, stillMismatches = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            const bool black = pixel == qRgb(0, 0, 0);
+            if (!picture.contains(x, y)) {
+                outsideLit += black ? 0 : 1;
+                continue;
+            }
+            const int row = y - picture.top(), column = x - picture.left();
+            if (row % 2 == 1) {
+                gapsLit += black ? 0 : 1;
+            } else if (row / 2 >= StillTop && row / 2 < StillBottom &&
+                       pixel != headless.pixel(column / 2, row / 2)) {
+                ++stillMismatches;
+            }
+        }
+    }
+    EXPECT_EQ(outsideLit, 0);
+    EXPECT_EQ(gapsLit, 0);
+    EXPECT_EQ(stillMismatches, 0);
 }
 
 }  // namespace
