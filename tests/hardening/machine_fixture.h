@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,29 @@ std::vector<std::uint8_t> Program(std::string_view name);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteText(const std::filesystem::path& path, std::string_view text);
+
+// Root reads and writes every file whatever its mode, so checks that need a
+// file to be unreadable or a folder unwritable run check in a child process
+// that has given up root for the "nobody" user (skipped, saying so, when there
+// is none). OpenToAll first lets that user into folder and every folder in it.
+void RunWithoutRights(const std::function<bool()>& check);
+void OpenToAll(const std::filesystem::path& folder);
+void MakeInaccessible(const std::filesystem::path& path);
+
+// A store that hands back exactly the texts put into it, whatever they hold.
+class MapStore final : public platform::SettingsStore {
+  public:
+    std::string Get(const std::string&, const std::string&, const std::string& key,
+                    const std::string& fallback) override {
+        const auto found = entries.find(key);
+        return found == entries.end() ? fallback : found->second;
+    }
+    void Save(const std::string&, const std::string&, const std::string& key,
+              const std::string& value) override {
+        entries[key] = value;
+    }
+    std::map<std::string, std::string> entries;
+};
 
 constexpr std::int16_t EscKey = 27;
 constexpr std::int16_t EnterKey = 13;

@@ -3,10 +3,6 @@
 // Each case checks what reaches the RomPlane byte for byte (nothing past a
 // file's end or its listed length), the message for a missing file, and that
 // a failed start leaves the stored hi-score alone.
-#include <pwd.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -225,48 +221,15 @@ TEST_F(RomFilesTest, NonAsciiFolderNamesResolve) {
     ExpectLoaded(builder);
 }
 
-// Root reads every file whatever its mode, so the unreadable-file cases run in
-// a child process that has given up root for the "nobody" user.
-class UnreadableRomTest : public RomFilesTest {
-  protected:
-    // Runs check in a child process without read rights; its result.
-    void RunAsUserWithoutRights(const std::function<bool()>& check) {
-        if (::geteuid() != 0) {
-            EXPECT_TRUE(check());
-            return;
-        }
-        const passwd* nobody = ::getpwnam("nobody");
-        if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user 'nobody'";
-        std::filesystem::permissions(scratch.Path(), std::filesystem::perms::all);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool dropped = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
-            ::_exit(dropped && check() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed in the child (see its output)";
-    }
-    static void MakeUnreadable(const std::filesystem::path& path) {
-        std::filesystem::permissions(path, std::filesystem::perms::none);
-    }
-    static void OpenToAll(const std::filesystem::path& folder) {
-        std::filesystem::permissions(folder, std::filesystem::perms::all);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.is_directory())
-                std::filesystem::permissions(entry, std::filesystem::perms::all);
-    }
-};
+using UnreadableRomTest = RomFilesTest;
 
 TEST_F(UnreadableRomTest, UnreadableCombinedFileFallsBackToTheSingles) {
     RomSetBuilder builder(scratch.Path());
     builder.File(0, 0x6000, false);
     builder.Singles(true);
     OpenToAll(scratch.Path());
-    MakeUnreadable(builder.PathOf(0));
-    RunAsUserWithoutRights([&] {
+    MakeInaccessible(builder.PathOf(0));
+    RunWithoutRights([&] {
         const auto seen = RunOneFrame();
         if (!messages.shown.empty()) std::fprintf(stderr, "unexpected message\n");
         if (seen != builder.ExpectedAfterDecode())
@@ -282,9 +245,9 @@ TEST_F(UnreadableRomTest, UnreadableSingleFileCountsAsMissing) {
     builder.File(2, 0x1000, false);
     builder.File(3, 0x1000, false);
     OpenToAll(scratch.Path());
-    MakeUnreadable(builder.PathOf(2));
+    MakeInaccessible(builder.PathOf(2));
     SeedHiScore();
-    RunAsUserWithoutRights([&] {
+    RunWithoutRights([&] {
         RunOneFrame();
         const bool reported =
             messages.shown.size() == 1 && messages.shown[0].detail == builder.PathOf(2).string();

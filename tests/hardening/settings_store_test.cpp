@@ -1,0 +1,189 @@
+// The settings store as users' disks leave it: garbage, numbers out of range,
+// negative, huge, signed or spaced, a section missing, keys twice, a folder
+// that is missing or cannot be written. The test game keeps its own start-up
+// hi-score (17, 34, 51) unless a stored byte is restored over it; after every
+// run the file must still parse, keep every other section, and hold the
+// hi-score either as it was or replaced whole by the run's final bytes.
+#include <array>
+#include <optional>
+
+#include "control/emu.h"
+#include "tests/hardening/machine_fixture.h"
+
+namespace hardening {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::int64_t FramesPastRestore = 530;  // Pacman restores after frame 528
+constexpr std::array<std::uint16_t, 3> HiScore = {0x4E88, 0x4E89, 0x4E8A};
+constexpr std::array<int, 3> GameOwn = {0x11, 0x22, 0x33};
+constexpr const char* Section = "PacmanHiScore";
+
+using Bytes = std::array<int, 3>;
+
+struct StoreCase {
+    const char* name;
+    std::string_view file;  // the settings file as found
+    Bytes restored;         // the hi-score bytes right after the restore
+};
+
+const StoreCase StoreCases[] = {
+    {"valid", "[PacmanHiScore]\n20104=80\n20105=37\n20106=2\n", {80, 37, 2}},
+    {"zero is a value", "[PacmanHiScore]\n20104=0\n20105=0\n20106=0\n", {0, 0, 0}},
+    {"CRLF lines and comments",
+     "; scores\r\n[PacmanHiScore]\r\n20104=1\r\n20105=2\r\n20106=3\r\n",
+     {1, 2, 3}},
+    {"garbage", "\x01\x02 not an INI file \xff\n[[[\n", GameOwn},
+    {"binary zeros", "\0\0\0\0"sv, GameOwn},
+    {"out of range", "[PacmanHiScore]\n20104=256\n20105=300\n20106=1000\n", GameOwn},
+    {"negative", "[PacmanHiScore]\n20104=-1\n20105=-0\n20106=-255\n", GameOwn},
+    {"huge",
+     "[PacmanHiScore]\n20104=99999999999999999999999\n20105=4294967297\n"
+     "20106=18446744073709551617\n",
+     GameOwn},
+    {"signs", "[PacmanHiScore]\n20104=+7\n20105=+0\n20106=7e0\n", GameOwn},
+    {"inner spaces", "[PacmanHiScore]\n20104=7 7\n20105=1 0\n20106=0x10\n", GameOwn},
+    {"spaces around the value are the file's", "[PacmanHiScore]\n20104 =  9  \n", {9, 0x22, 0x33}},
+    {"missing marks and empty values", "[PacmanHiScore]\n20104=9999\n20105=\n20106=009999\n",
+     GameOwn},
+    {"one good byte among bad ones",
+     "[PacmanHiScore]\n20104=80\n20105=abc\n20106=2\n",
+     {80, 0x22, 2}},
+    {"section missing", "[General]\ntheme=dark\n[MsPacmanHiScore]\n20104=5\n", GameOwn},
+    {"keys without a section", "20104=5\n20105=6\n20106=7\n", GameOwn},
+};
+
+class SettingsStoreTest : public MachineTest {
+  protected:
+    // Runs the test game past its restore with the store over file.
+    std::optional<Bytes> RunWithStoreFile(const std::filesystem::path& file) {
+        headless::IniSettingsStore fileStore(file.string());
+        store = &fileStore;
+        std::optional<Bytes> restored;
+        Run("pacman", FramesPastRestore, [&](std::int64_t frame) {
+            if (frame != 528) return;
+            restored = Bytes{};
+            for (std::size_t i = 0; i < HiScore.size(); ++i)
+                (*restored)[i] = emu::RamPlane()[HiScore[i]];
+        });
+        store = &memoryStore;
+        return restored;
+    }
+    static Bytes FinalHiScore() {
+        Bytes bytes{};
+        for (std::size_t i = 0; i < HiScore.size(); ++i) bytes[i] = emu::RamPlane()[HiScore[i]];
+        return bytes;
+    }
+    // The file parses, keeps every section it had (but the hi-score's), and
+    // its hi-score is either the one it had or the run's final one, whole.
+    static void ExpectWholeAfterRun(const std::filesystem::path& file, std::string_view before) {
+        const auto bytes = ReadBytes(file);
+        const auto after =
+            headless::ParseIni({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        ASSERT_TRUE(after.has_value()) << "the settings file no longer parses";
+        const auto old = headless::ParseIni(before);
+        if (old)
+            for (const auto& [section, entries] : *old) {
+                if (section == Section) continue;
+                const auto kept = after->find(section);
+                ASSERT_NE(kept, after->end()) << "section " << section << " was lost";
+                EXPECT_EQ(kept->second, entries) << section;
+            }
+        const auto found = after->find(Section);
+        ASSERT_NE(found, after->end()) << "no hi-score stored";
+        std::map<std::string, std::string> final;
+        for (std::size_t i = 0; i < HiScore.size(); ++i)
+            final[std::to_string(HiScore[i])] = std::to_string(FinalHiScore()[i]);
+        const bool unchanged = old && old->count(Section) && old->at(Section) == found->second;
+        EXPECT_TRUE(unchanged || found->second == final)
+            << "the stored hi-score is neither the old one nor the run's, whole";
+    }
+};
+
+TEST_F(SettingsStoreTest, BadStoredValuesAreIgnoredAndTheStoreStaysWhole) {
+    for (const StoreCase& storeCase : StoreCases) {
+        SCOPED_TRACE(storeCase.name);
+        const std::string_view text = storeCase.file;
+        const auto file = scratch.Path() / "Zepik.ini";
+        WriteText(file, text);
+        WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+        const auto restored = RunWithStoreFile(file);
+        ASSERT_TRUE(restored.has_value()) << "the run did not reach its restore";
+        EXPECT_EQ(*restored, storeCase.restored);
+        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+        ExpectWholeAfterRun(file, text);
+    }
+}
+
+// Texts a store can hand back that an INI file could not hold as they are.
+TEST_F(SettingsStoreTest, OnlyPlainDecimalBytesAreRestored) {
+    struct Text {
+        const char* text;
+        int restored;
+    };
+    const Text texts[] = {
+        {"0", 0},          {"255", 255},   {"7", 7},      {" 7", 0x11},   {"7 ", 0x11},
+        {"\t7", 0x11},     {"7\n", 0x11},  {"+7", 0x11},  {"-0", 0x11},   {"", 0x11},
+        {"1e2", 0x11},     {"0x10", 0x11}, {"256", 0x11}, {"9999", 0x11}, {"4294967303", 0x11},
+        {"\xd9\xa3", 0x11}};  // an Arabic-Indic digit three
+    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    for (const Text& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text.text)));
+        MapStore exact;
+        exact.entries["20104"] = text.text;
+        store = &exact;
+        int restored = -1;
+        Run("pacman", FramesPastRestore, [&](std::int64_t frame) {
+            if (frame == 528) restored = emu::RamPlane()[0x4E88];
+        });
+        store = &memoryStore;
+        EXPECT_EQ(restored, text.restored);
+    }
+}
+
+// A settings file whose folder is missing, is a file, or is the file's own
+// name: the run starts and ends as usual and nothing is written anywhere.
+TEST_F(SettingsStoreTest, UnusableSettingsPathsStillRun) {
+    WriteText(scratch.Path() / "plain file", "keep me");
+    std::filesystem::create_directories(scratch.Path() / "folder.ini");
+    const std::filesystem::path paths[] = {scratch.Path() / "no such folder" / "Zepik.ini",
+                                           scratch.Path() / "plain file" / "Zepik.ini",
+                                           scratch.Path() / "folder.ini"};
+    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.string());
+        const auto restored = RunWithStoreFile(path);
+        ASSERT_TRUE(restored.has_value());
+        EXPECT_EQ(*restored, GameOwn);
+        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "no such folder"));
+    EXPECT_EQ(ReadBytes(scratch.Path() / "plain file").size(), 7u);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path() / "folder.ini"));
+}
+
+// A folder the user may read but not write: the stored hi-score is restored,
+// the store at run end fails, and the file keeps the old hi-score.
+TEST_F(SettingsStoreTest, UnwritableFolderKeepsTheOldHiScore) {
+    const auto folder = scratch.Path() / "config";
+    const auto file = folder / "Zepik.ini";
+    const std::string text = "[PacmanHiScore]\n20104=80\n20105=37\n20106=2\n";
+    WriteText(file, text);
+    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    OpenToAll(scratch.Path());
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    RunWithoutRights([&] {
+        const auto restored = RunWithStoreFile(file);
+        const auto after = ReadBytes(file);
+        return restored == Bytes{80, 37, 2} && std::string(after.begin(), after.end()) == text;
+    });
+}
+
+}  // namespace
+}  // namespace hardening
