@@ -1,5 +1,7 @@
 // Starting, stopping and failing to start games from the main window: the
 // captions, the menu states and the picture as the user sees them.
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 
@@ -62,6 +64,27 @@ TEST_F(RunCommandsTest, PlayItemShowsTheGamesCaptionAndRunningMenus) {
         EXPECT_EQ(during.pictureGeometry, QRect(32, 32, 224, 288));
         EXPECT_FALSE(Main().Picture().Visible());
     }
+}
+
+// Clicked in the open File menu, a Play item runs its game with the menu
+// closed, so the keys go to the main window and Esc stops the game.
+TEST_F(RunCommandsTest, PlayClickedInTheFileMenuRunsWithTheMenuClosed) {
+    WriteRomSet(RomFolder(), 0, HiScoreProgram());
+    auto* file = Main().findChild<QMenu*>("mnu_File");
+    QMenuBar* bar = Main().menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+    bool menuShownDuringRun = true;
+    AtFrame(3, [&] {
+        menuShownDuringRun = file->isVisible();
+        QTest::keyClick(Main().windowHandle(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(file, Qt::LeftButton, {},
+                      file->actionGeometry(Main().PlayItems()[0]).center());
+    EXPECT_FALSE(menuShownDuringRun);
+    EXPECT_FALSE(emu::EmulationRunning());
+    EXPECT_EQ(Main().windowTitle(), "Velbor 0.10 - Pacman");
+    EXPECT_GE(emu::FramesCompleted(), 3);
 }
 
 TEST_F(RunCommandsTest, ReturnAndKeypadEnterStartPacmanWhenNoGameIsShown) {
