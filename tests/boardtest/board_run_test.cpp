@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
