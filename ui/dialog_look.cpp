@@ -3,7 +3,10 @@
 namespace ui {
 
 QFont DialogFont(double pointSize) {
-    QFont font("MS Sans Serif");
+    QFont font;
+    // A narrow sans-serif stands in where the original face is missing, so the
+    // captions fit their controls.
+    font.setFamilies({"MS Sans Serif", "DejaVu Sans Condensed", "Liberation Sans Narrow"});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     return font;

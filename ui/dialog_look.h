@@ -15,7 +15,10 @@ constexpr Qt::WindowFlags FixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-// "MS Sans Serif" at the given size, or the desktop's sans-serif in its place.
+// The size of the dialogs' standard text.
+constexpr double StandardPointSize = 8.25;
+
+// "MS Sans Serif" at the given size, or a narrow sans-serif in its place.
 QFont DialogFont(double pointSize);
 
 // Names the control and puts it at left, top with width and height in pixels.

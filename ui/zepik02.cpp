@@ -11,9 +11,9 @@ namespace ui {
 namespace {
 constexpr auto WebAddress = "http://velbor.example.org/";
 constexpr auto Credits =
-    "An emulator of the Z80 maze-game board and its eight games.\n"
-    "Z80 core, board model and artwork written for Velbor.\n"
-    "Thanks to everyone who documented this board.";
+    "The Z80 maze-game board and its eight games.\n"
+    "CPU core, board model and artwork: the Velbor team.\n"
+    "Thanks to all who documented the board.";
 
 // A label that reports clicks: the web address.
 class LinkLabel final : public QLabel {
@@ -45,6 +45,7 @@ Zepik02::Zepik02(platform::MessageBox& messages) : QDialog(nullptr, FixedDialogF
     setWindowTitle("About Velbor");
     setWindowIcon(QPixmap::fromImage(ProgramIcon(32)));
     setFixedSize(329, 178);
+    setFont(DialogFont(StandardPointSize));
     Colour(*this, QPalette::Window, Qt::black);
     setAutoFillBackground(true);
 

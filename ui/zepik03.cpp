@@ -60,6 +60,7 @@ Zepik03::Zepik03(platform::HelpViewer& help) : QDialog(nullptr, FixedDialogFlags
     setObjectName("Zepik03");
     setWindowTitle("Zepik Options...");
     setFixedSize(298, 179);
+    setFont(DialogFont(StandardPointSize));
 
     auto* ok = Place(new QPushButton("&OK", this), "cb_ok", {208, 8, 81, 25});
     ok->setDefault(true);
