@@ -7,5 +7,5 @@ build="$root/build/release"
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target velbor boardtest_rom
+cmake --build "$build" --target velbor boardtest_romset
 exec "$build/app/velbor" --rom-dir "$build/boardtest" --game pacman --throttle "$@"
