@@ -31,7 +31,10 @@ class Core {
                                 std::uint8_t vector) {
         load(regs);
         remaining_ = budget;
-        while (remaining_ > 0) {
+        for (;;) {
+            remaining_ += parked_;
+            parked_ = 0;
+            if (remaining_ <= 0) break;
             const bool requested = (*request & Z80InterruptBit) != 0;
             if (requested && iff1_ && !eiPending_) {
                 *request &= ~Z80InterruptBit;
@@ -52,8 +55,6 @@ class Core {
                 beginInstruction();
                 executeMain(fetchOpcode());
             } while (remaining_ > 0);
-            remaining_ += parked_;
-            parked_ = 0;
         }
         store(regs);
         return remaining_;
