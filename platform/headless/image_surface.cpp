@@ -25,14 +25,12 @@ void ImageSurface::PSet(float x, float y, std::uint32_t colour) {
     if (!(x >= 0.0f && x < static_cast<float>(width_) && y >= 0.0f &&
           y < static_cast<float>(height_)))
         return;
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-            static_cast<std::size_t>(x)] = colour;
+    pixels_[Index(static_cast<int>(x), static_cast<int>(y))] = colour;
 }
 
 std::uint32_t ImageSurface::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                   static_cast<std::size_t>(x)];
+    return pixels_[Index(x, y)];
 }
 
 }  // namespace headless

@@ -3,6 +3,7 @@
 #ifndef VELBOR_PLATFORM_HEADLESS_IMAGE_SURFACE_H
 #define VELBOR_PLATFORM_HEADLESS_IMAGE_SURFACE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,11 @@ class ImageSurface final : public platform::PictureSurface {
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
 
   private:
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+
     double left_ = 0, top_ = 0;
     int width_ = 0, height_ = 0;
     bool visible_ = false;

@@ -1,0 +1,255 @@
+// Frames per second of the whole board on the headless platform, on a program
+// whose interrupt routine rewrites all of video and colour RAM and moves six
+// sprites every frame; and the bare CPU running the same frames with every
+// address plain, so the board's share of the frame time shows. Also counts the
+// allocations made inside the frame loop, which must be none.
+//
+//   velbor_frame_bench [--frames N] [--repeat R] [--steady] [--quick]
+//
+// With --steady the routine copies the same bytes every frame: RAM is rewritten
+// and every tile marked, but the picture does not change.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "control/emu.h"
+#include "drivers/catalogue.h"
+#include "hardware/memory_planes.h"
+#include "platform/headless/console_services.h"
+#include "platform/headless/headless_window_system.h"
+#include "platform/headless/ini_settings_store.h"
+#include "z80/z80.h"
+
+namespace {
+
+std::atomic<long> Allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int32_t CyclesPerFrame = 51'200;
+constexpr std::int64_t WarmUpFrames = 60;
+
+void Place(std::vector<std::uint8_t>& rom, std::size_t address,
+           std::initializer_list<std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), rom.begin() + static_cast<std::ptrdiff_t>(address));
+}
+
+// The pacman.rom image: program, a pattern the routine copies from, tiles and sprites.
+std::vector<std::uint8_t> BenchRomSet(bool steady) {
+    std::vector<std::uint8_t> rom(0x6000, 0);
+    Place(rom, 0x0000,
+          {
+              0xF3,              // 0000 DI
+              0x31, 0xC0, 0x4F,  // 0001 LD SP,4FC0h
+              0x3E, 0x30,        // 0004 LD A,30h
+              0xED, 0x47,        // 0006 LD I,A
+              0xED, 0x5E,        // 0008 IM 2
+              0x3E, 0x10,        // 000A LD A,10h
+              0xD3, 0x00,        // 000C OUT (0),A
+              0x3E, 0x3C,        // 000E LD A,3Ch
+              0x32, 0x40, 0x40,  // 0010 LD (4040h),A    draw from now on
+              0x3E, 0x01,        // 0013 LD A,1
+              0x32, 0x00, 0x50,  // 0015 LD (5000h),A    interrupts on
+              0xFB,              // 0018 EI
+              0x18, 0xFE,        // 0019 JR 0019h
+          });
+    Place(rom, 0x0100,
+          {
+              0xF5, 0xC5, 0xD5, 0xE5,  // 0100 PUSH AF/BC/DE/HL
+              0x3A, 0x00, 0x4C,        // 0104 LD A,(4C00h)   frame counter
+              0x3C,                    // 0107 INC A
+              0x32, 0x00, 0x4C,        // 0108 LD (4C00h),A
+              0x6F,                    // 010B LD L,A
+              0x26, 0x10,              // 010C LD H,10h       pattern from 1000h + counter
+              0x11, 0x00, 0x40,        // 010E LD DE,4000h
+              0x01, 0x00, 0x08,        // 0111 LD BC,0800h
+              0xED, 0xB0,              // 0114 LDIR           all video and colour RAM
+              0x47,                    // 0116 LD B,A
+              0x21, 0x62, 0x50,        // 0117 LD HL,5062h    sprite 1 position
+              0x0E, 0x06,              // 011A LD C,6
+              0x70,                    // 011C LD (HL),B      x
+              0x23,                    // 011D INC HL
+              0x70,                    // 011E LD (HL),B      y
+              0x23,                    // 011F INC HL
+              0x78,                    // 0120 LD A,B
+              0xC6, 0x14,              // 0121 ADD A,20
+              0x47,                    // 0123 LD B,A
+              0x0D,                    // 0124 DEC C
+              0x20, 0xF5,              // 0125 JR NZ,011Ch
+              0x21, 0xF2, 0x4F,        // 0127 LD HL,4FF2h    sprite 1 attributes
+              0x0E, 0x06,              // 012A LD C,6
+              0x36, 0x04,              // 012C LD (HL),04h    sprite code 1
+              0x23,                    // 012E INC HL
+              0x36, 0x01,              // 012F LD (HL),01h    palette 1
+              0x23,                    // 0131 INC HL
+              0x0D,                    // 0132 DEC C
+              0x20, 0xF7,              // 0133 JR NZ,012Ch
+              0xE1, 0xD1, 0xC1, 0xF1,  // 0135 POP HL/DE/BC/AF
+              0xFB,                    // 0139 EI
+              0xED, 0x4D,              // 013A RETI
+          });
+    if (steady) rom[0x010B] = 0x00;    // NOP for LD L,A: the pattern from 1000h every frame
+    Place(rom, 0x3010, {0x00, 0x01});  // vector 10h
+    for (std::size_t i = 0; i < 0x1000; ++i) {
+        rom[0x1000 + i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));       // codes and colours
+        rom[0x4000 + i] = static_cast<std::uint8_t>(i * 13 + (i >> 4) * 5);  // tiles
+        rom[0x5000 + i] = static_cast<std::uint8_t>(0x5A ^ (i * 3));         // sprites
+    }
+    return rom;
+}
+
+struct BoardResult {
+    double seconds;
+    long allocations;
+};
+
+// RunGame on the headless platform; times frames WarmUpFrames+1 .. WarmUpFrames+frames.
+BoardResult RunBoard(const std::string& romFolder, std::int64_t frames) {
+    headless::HeadlessWindowSystem windows;
+    headless::IniSettingsStore settings;
+    platform::FileSystem files(romFolder);
+    headless::ConsoleMessageBox messages;
+    headless::ConsoleHelpViewer help;
+    emu::InstallPlatform(
+        {&windows, &settings, &files, &platform::SteadyClockCounter(), &messages, &help});
+
+    Clock::time_point start;
+    BoardResult result{0, 0};
+    long allocationsAtStart = 0;
+    windows.SetPumpHook([&] {
+        const std::int64_t done = emu::FramesCompleted();
+        if (done == WarmUpFrames) {
+            allocationsAtStart = Allocations.load();
+            start = Clock::now();
+        } else if (done == WarmUpFrames + frames) {
+            result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            result.allocations = Allocations.load() - allocationsAtStart;
+            emu::HandleKeyDown(27, 0);
+        }
+    });
+    emu::StartGame(0);
+    emu::InstallPlatform({});
+    if (emu::LastRunEnd() != emu::RunEnd::Stopped) {
+        std::fprintf(stderr, "velbor_frame_bench: the run did not start\n");
+        std::exit(1);
+    }
+    return result;
+}
+
+std::uint8_t BareVector = 0;
+std::uint8_t ReadNothing(std::uint16_t) {
+    return 0xFF;
+}
+void LatchVector(std::uint16_t port, std::uint8_t value) {
+    if (port <= 2) BareVector = value;
+}
+
+// EXECZ80 alone on the same program, every address plain, an interrupt each frame.
+double RunBareCpu(const std::vector<std::uint8_t>& rom, std::int64_t frames) {
+    static std::array<std::uint8_t, pacmanhw::MachineMemorySize> memory;
+    memory.fill(0);
+    std::copy(rom.begin(), rom.begin() + 0x4000, memory.begin() + Z80RamPlane);
+    Z80Registers registers;
+    RESETZ80(&registers);
+    const MemoryHandlers handlers{&ReadNothing, &LatchVector};
+    std::uint32_t request = 0;
+    Clock::time_point start;
+    for (std::int64_t frame = 0; frame < WarmUpFrames + frames; ++frame) {
+        if (frame == WarmUpFrames) start = Clock::now();
+        if (memory[Z80RamPlane + 0x5000] != 0) request |= Z80InterruptBit;
+        std::int32_t budget = CyclesPerFrame;
+        EXECZ80(memory.data(), &registers, &handlers, &budget, &request, BareVector);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Options {
+    std::int64_t frames = 20'000;
+    int repeat = 5;
+    bool steady = false;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--quick") {
+            options.frames = 200;
+            options.repeat = 1;
+        } else if (argument == "--steady") {
+            options.steady = true;
+        } else if (argument == "--frames" && i + 1 < argc) {
+            options.frames = std::max(1L, std::atol(argv[++i]));
+        } else if (argument == "--repeat" && i + 1 < argc) {
+            options.repeat = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: velbor_frame_bench [--frames N] [--repeat R] [--steady] [--quick]\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    const std::vector<std::uint8_t> rom = BenchRomSet(options.steady);
+    char folder[] = "/tmp/velbor-frame-bench-XXXXXX";
+    if (!::mkdtemp(folder)) return 1;
+    std::ofstream(std::string(folder) + "/pacman.rom", std::ios::binary)
+        .write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+
+    double board = 1e30, bare = 1e30;
+    long allocations = 0;
+    for (int run = 0; run < options.repeat; ++run) {
+        const BoardResult result = RunBoard(folder, options.frames);
+        board = std::min(board, result.seconds);
+        allocations = std::max(allocations, result.allocations);
+        bare = std::min(bare, RunBareCpu(rom, options.frames));
+    }
+    std::filesystem::remove_all(folder);
+
+    const double frames = static_cast<double>(options.frames);
+    std::printf("picture             %s\n",
+                options.steady ? "steady (same bytes rewritten)" : "every pixel changes");
+    std::printf("frames per run      %lld (best of %d)\n", static_cast<long long>(options.frames),
+                options.repeat);
+    std::printf("board               %10.0f frames/s  %7.2f us/frame\n", frames / board,
+                1e6 * board / frames);
+    std::printf("bare CPU            %10.0f frames/s  %7.2f us/frame\n", frames / bare,
+                1e6 * bare / frames);
+    std::printf("outside the CPU     %9.1f %% of the board's frame time\n",
+                100.0 * (board - bare) / board);
+    std::printf("board over bare CPU %+9.1f %%\n", 100.0 * (board - bare) / bare);
+    std::printf("allocations in the frame loop: %ld\n", allocations);
+    return allocations == 0 ? 0 : 1;
+}
