@@ -2,9 +2,9 @@
 // the key handlers.
 #include <QFile>
 #include <QKeyEvent>
-#include <QSettings>
 #include <QTest>
 #include <QWindow>
+#include <map>
 
 #include "hardware/board_state.h"
 #include "tests/ui/desktop_fixture.h"
@@ -14,12 +14,25 @@ namespace {
 
 using CloseAndKeysTest = DesktopTest;
 
-// The hi-score keys as the INI file on disk holds them when the program ends.
+// The hi-score keys as the INI file on disk holds them when the program ends,
+// read as text: a QSettings of this process would share the store's unsaved
+// values.
 std::vector<QString> StoredHiScore(const QString& iniFile) {
-    QSettings stored(iniFile, QSettings::IniFormat);
+    std::map<QString, QString> values;
+    QFile file(iniFile);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QString section;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+            if (line.startsWith('[')) section = line.trimmed();
+            const qsizetype equals = line.indexOf('=');
+            if (section == "[PacmanHiScore]" && equals > 0) {
+                values[line.left(equals)] = line.mid(equals + 1).trimmed();
+            }
+        }
+    }
     std::vector<QString> bytes;
     for (const char* key : {"20104", "20105", "20106"}) {
-        bytes.push_back(stored.value(QString("PacmanHiScore/") + key, "none").toString());
+        bytes.push_back(values.count(key) ? values[key] : "none");
     }
     return bytes;
 }
