@@ -21,7 +21,6 @@
 namespace app {
 namespace {
 
-constexpr std::int16_t EscKey = 27;
 constexpr double EmulatedFramesPerSecond = 60.0;
 constexpr std::size_t RamSize = 0x10000;
 
@@ -52,7 +51,7 @@ class ScriptedPump {
         }
         if (!stopped_ && done >= frames_) {
             stopped_ = true;
-            emu::HandleKeyDown(EscKey, 0);
+            emu::HandleKeyDown(emu::EscKey, 0);
         }
     }
 

@@ -9,11 +9,6 @@
 #include "drivers/describe_driver.h"
 
 namespace emu {
-namespace {
-
-constexpr std::int16_t EscKey = 27;
-
-}  // namespace
 
 void StartGame(std::int16_t index) {
     // A start that arrives while the last run is still ending would nest a

@@ -52,7 +52,11 @@ void HelpContentsCommand();
 // the restore has happened. The caller then ends the program at once.
 void MainWindowClosing();
 
-// Key press and release with virtual-key codes (Esc 27, Enter 13, ...).
+// Key press and release with virtual-key codes. Esc stops the running game
+// (the one stop of the system, also used by the menu and the ROM loader); Enter
+// starts Pacman while no game is on screen.
+constexpr std::int16_t EscKey = 27;
+constexpr std::int16_t EnterKey = 13;
 void HandleKeyDown(std::int16_t keyCode, std::int16_t shift);
 void HandleKeyUp(std::int16_t keyCode, std::int16_t shift);
 

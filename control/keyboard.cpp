@@ -10,9 +10,6 @@
 namespace emu {
 namespace {
 
-constexpr std::int16_t EscKey = 27;
-constexpr std::int16_t EnterKey = 13;
-
 struct MappedKey {
     std::int16_t code;
     bool pacmanhw::InputState::*flag;

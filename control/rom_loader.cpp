@@ -11,8 +11,6 @@
 namespace emu {
 namespace {
 
-constexpr std::int16_t EscKey = 27;
-
 RomFileResult LoadEntry(const drivers::RomFileEntry& entry) {
     return LoadRomFile(entry.Path, entry.LoadOffset, entry.Length);
 }

@@ -18,8 +18,6 @@ namespace {
 using pacmanhw::RamByte;
 using testing_support::Stored;
 
-constexpr std::int16_t EscKey = 27, EnterKey = 13;
-
 // Tile 1 in palette 1 at video offset 0x41: column 27, row 3.
 constexpr int TileX = 27 * 8, TileY = 3 * 8;
 
@@ -74,7 +72,7 @@ class WholeRun : public ::testing::Test {
         if (frames == lastFrame_) return;
         lastFrame_ = frames;
         if (atFrame_) atFrame_(frames);
-        if (frames >= stopAfter_) emu::HandleKeyDown(EscKey, 0);
+        if (frames >= stopAfter_) emu::HandleKeyDown(emu::EscKey, 0);
     }
 
     std::int64_t stopAfter_ = 0;
@@ -205,7 +203,7 @@ TEST_F(WholeRun, FullScreenRunEndsWindowedAndRefusesAStartWhileEnding) {
     outsideFrameLoop = [&] {
         if (emu::State().Phase != emu::RunPhase::Ending || enterPressed) return;
         enterPressed = true;
-        emu::HandleKeyDown(EnterKey, 0);  // the main window's picture is hidden by now
+        emu::HandleKeyDown(emu::EnterKey, 0);  // the main window's picture is hidden by now
     };
     std::uint32_t line = 1, gap = 1;
     Play(12, [&](std::int64_t frames) {
