@@ -1,5 +1,5 @@
-// Writes the program's artwork as PNG files for installation: the icon at the
-// sizes given on the command line (velbor-<size>.png) and the title picture.
+// Writes the program icon as PNG files for installation, at the sizes given on
+// the command line (velbor-<size>.png).
 //   velbor_artwork OUTPUT_FOLDER SIZE...
 #include <QImage>
 #include <QString>
@@ -24,11 +24,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velbor_artwork: cannot write %s\n", qPrintable(file));
             return 1;
         }
-    }
-    const QString title = folder + "/velbor-title.png";
-    if (!ui::TitlePicture().save(title)) {
-        std::fprintf(stderr, "velbor_artwork: cannot write %s\n", qPrintable(title));
-        return 1;
     }
     return 0;
 }

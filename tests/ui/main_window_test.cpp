@@ -1,9 +1,11 @@
-// The main window at start: its caption, border, client area, picture and the
-// menu bar item by item.
+// The main window at start: its caption, border, client area, picture, the
+// menu bar item by item, and the artwork it shows.
 #include <QMenu>
 #include <QMenuBar>
+#include <set>
 
 #include "tests/ui/desktop_fixture.h"
+#include "ui/artwork.h"
 
 namespace uitest {
 namespace {
@@ -91,6 +93,18 @@ TEST_F(MainWindowTest, StartsIdleWithTitleAreaAndHiddenPicture) {
     EXPECT_FALSE(picture.Visible());
     EXPECT_FALSE(Full().isVisible());
     EXPECT_FALSE(Full().Picture().Visible());
+}
+
+TEST(ArtworkTest, TitleFillsTheClientAreaAndTheIconKeepsToSixteenColours) {
+    EXPECT_EQ(ui::TitlePicture().size(), QSize(290, 328));
+    const QImage icon = ui::ProgramIcon(32);
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    std::set<QRgb> colours;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) colours.insert(icon.pixel(x, y));
+    }
+    EXPECT_LE(colours.size(), 16u);
+    EXPECT_GE(colours.size(), 3u);
 }
 
 }  // namespace
