@@ -169,11 +169,9 @@ class Core {
     // ---- memory and ports ----------------------------------------------------
     Z80_INLINE std::uint8_t read(std::uint16_t address) {
         const std::uint8_t type = memory_[Z80AccessPlane + address];
-        if (type < AccessHandled) [[likely]] {
-            // AccessPlain (0) reads the RamPlane, AccessRom (1) the RomPlane.
-            return type == AccessPlain ? memory_[Z80RamPlane + address]
-                                       : memory_[Z80RomPlane + address];
-        }
+        if (type == AccessPlain) [[likely]]
+            return memory_[Z80RamPlane + address];
+        if (type == AccessRom) return memory_[Z80RomPlane + address];
         leaveFastLoop();
         return readHandler_(address);
     }
