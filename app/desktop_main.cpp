@@ -71,10 +71,10 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     const auto desktop = ui::StartUp({commandLine.romDirectory, {}, {}});
     ApplyStartingOptions(commandLine);
     ArmSmokeScreenshot(*desktop);
-    if (commandLine.game) {
-        const int index = drivers::FindDriver(*commandLine.game).value_or(0);
-        QTimer::singleShot(
-            0, [index, fullScreen = commandLine.fullScreen] { PlayAtStart(index, fullScreen); });
+    if (game) {
+        QTimer::singleShot(0, [index = *game, fullScreen = commandLine.fullScreen] {
+            PlayAtStart(index, fullScreen);
+        });
     }
     return QApplication::exec();
 }
