@@ -32,18 +32,23 @@ RunState Run;
 Z80Registers Registers;
 MemoryHandlers Handlers;
 
-// Run-start steps; false when the ROM set is incomplete.
-bool StartRun(const drivers::GameDriver& driver) {
+// Clears memory, installs the driver, sets the machine up and loads the ROM
+// set; false when the set is incomplete.
+bool PrepareMachine(const drivers::GameDriver& driver) {
     Run.FramesCompleted = 0;
     FillMemory(0, 0x30000, 0);
     Run.EmulationRunning = true;
     drivers::DescribeDriver(driver);
     SetupMachine(driver);
-    if (!LoadRomSet(driver)) {
-        Run.EmulationRunning = false;
-        Services().windows->Surface(0).Hide();
-        return false;
-    }
+    if (LoadRomSet(driver)) return true;
+    Run.EmulationRunning = false;
+    Services().windows->Surface(0).Hide();
+    return false;
+}
+
+// Decodes the graphics, connects the handlers and resets the CPU and the
+// per-run flags; InterruptEnable and SkipCount carry over from the last run.
+void ResetBoard() {
     pacmanhw::DecodeTiles();
     pacmanhw::DecodeSprites();
     FillMemory(0x4000, 0x2000, 0);  // the decoded graphics leave the RomPlane
@@ -56,7 +61,6 @@ bool StartRun(const drivers::GameDriver& driver) {
     RESETZ80(&Registers);
     Run.CyclesPerFrame = static_cast<std::int32_t>(CpuClock / FrameRate);
     StartFrameSlot();
-    return true;
 }
 
 void DrawFrame() {
@@ -106,11 +110,12 @@ RunState& State() {
 
 void RunGame(const drivers::GameDriver& driver) {
     Run.Phase = RunPhase::Starting;
-    if (!StartRun(driver)) {
+    if (!PrepareMachine(driver)) {
         Run.Phase = RunPhase::Idle;
         Run.LastRunEnd = RunEnd::MissingRomSet;
         return;
     }
+    ResetBoard();
     Run.Phase = RunPhase::Running;
     while (!Run.StopRequested) RunFrame(driver);
     Run.Phase = RunPhase::Ending;
