@@ -96,7 +96,7 @@ TEST_F(RunCommandsTest, ReturnAndKeypadEnterStartPacmanWhenNoGameIsShown) {
             during = Capture(Main());
             // The picture is shown now, so a second Enter starts nothing.
             QTest::keyClick(Main().windowHandle(), key, modifiers);
-            emu::HandleKeyDown(27, 0);
+            emu::HandleKeyDown(emu::EscKey, 0);
         });
         QTest::keyClick(Main().windowHandle(), key, modifiers);
         EXPECT_EQ(during.caption, "Velbor 0.10 - Pacman");
