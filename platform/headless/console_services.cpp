@@ -6,10 +6,8 @@ namespace headless {
 
 void ConsoleMessageBox::Show(const std::string& text, const std::string& title,
                              platform::MessageIcon, const std::string& detail) {
-    if (detail.empty())
-        std::fprintf(stderr, "velbor: %s: %s\n", title.c_str(), text.c_str());
-    else
-        std::fprintf(stderr, "velbor: %s: %s: %s\n", title.c_str(), text.c_str(), detail.c_str());
+    std::fprintf(stderr, "velbor: %s: %s\n", title.c_str(), text.c_str());
+    if (!detail.empty()) std::fprintf(stderr, "velbor: %s\n", detail.c_str());
 }
 
 void ConsoleHelpViewer::Open(const std::string& path, int command, std::uint32_t data) {
