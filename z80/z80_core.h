@@ -239,7 +239,9 @@ class Core {
         ++r_;
         beginInstruction();
         switch (im_) {
-            case 0:  // the vector byte is the instruction on the data bus
+            case 0:  // the vector byte is the instruction on the data bus (RST
+                     // and other one-byte opcodes; longer ones would take their
+                     // operands from memory at PC), with 2 extra T-states
                 tick(2);
                 executeMain(vector);
                 break;
@@ -353,7 +355,7 @@ class Core {
         split(static_cast<std::uint16_t>(r), h_, l_);
     }
 
-    // ---- accumulator rotates and specials -------------------------------------
+    // ---- accumulator rotates, DAA, CPL, SCF, CCF -------------------------------
     Z80_INLINE void rotateAccumulator(std::uint8_t result, std::uint8_t carry) {
         a_ = result;
         setFlags(static_cast<std::uint8_t>((f_ & (FlagS | FlagZ | FlagP)) | (a_ & (FlagX | FlagY)) |
@@ -507,7 +509,7 @@ class Core {
     Z80_INLINE void testBit(std::uint8_t op, std::uint8_t v, std::uint8_t xySource);
     Z80_INLINE void executeEd();
     Z80_INLINE void executeEdRow(std::uint8_t op);
-    Z80_INLINE void executeEdSpecial(std::uint8_t op);
+    Z80_INLINE void executeEdLastColumn(std::uint8_t op);
     Z80_INLINE void executeBlock(std::uint8_t op);
     Z80_INLINE void blockIoFlags(std::uint8_t v, std::uint8_t addend);
     Z80_INLINE bool executeIndexPrefix(std::uint8_t& op);

@@ -1,4 +1,5 @@
-// The unprefixed opcode table of the Z80 core, one case per opcode.
+// The unprefixed opcode table of the Z80 core, one case per opcode. Part of
+// Core in z80_core.h, which includes it.
 #ifndef VELBOR_Z80_Z80_DECODE_MAIN_H
 #define VELBOR_Z80_Z80_DECODE_MAIN_H
 

@@ -1,5 +1,6 @@
 // The prefixed opcode tables of the Z80 core: CB (bit operations), ED
-// (extended), DD/FD (IX/IY) and DD CB / FD CB (indexed bit operations).
+// (extended), DD/FD (IX/IY) and DD CB / FD CB (indexed bit operations). Part of
+// Core in z80_core.h, which includes it.
 #ifndef VELBOR_Z80_Z80_DECODE_PREFIXED_H
 #define VELBOR_Z80_Z80_DECODE_PREFIXED_H
 
@@ -129,12 +130,12 @@ Z80_INLINE void Core<PortReader>::executeEdRow(std::uint8_t op) {
             im_ = modes[(op >> 3) & 3];
             break;
         }
-        default: executeEdSpecial(op); break;
+        default: executeEdLastColumn(op); break;
     }
 }
 
 template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeEdSpecial(std::uint8_t op) {
+Z80_INLINE void Core<PortReader>::executeEdLastColumn(std::uint8_t op) {
     switch (op) {
         case 0x47: i_ = a_; break;
         case 0x4F: r_ = a_, r7_ = a_ & 0x80; break;

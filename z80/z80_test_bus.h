@@ -12,7 +12,7 @@ extern "C" {
 // Returns the byte an IN instruction reads from the 16-bit port address.
 using Z80PortReader = std::uint8_t (*)(std::uint16_t port);
 
-// Behaves as EXECZ80 in every other respect.
+// Otherwise the same as EXECZ80.
 void EXECZ80WithPorts(std::uint8_t* memory, Z80Registers* registers, const MemoryHandlers* handlers,
                       std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
                       std::uint8_t interruptVector, Z80PortReader readPort);

@@ -1,8 +1,8 @@
 // Runs the Fuse Z80 unit tests (fuse/tests.in, fuse/tests.expected) through the
 // port-reading EXECZ80: every register, MEMPTR, I, R, the interrupt state, the
 // T-states run and all 64 KiB of memory are compared after each test. The
-// memory event logs are not compared: their contention lines are specific to
-// the machine Fuse emulates.
+// memory event logs are not compared: their contention lines belong to the
+// machine Fuse emulates.
 #include <gtest/gtest.h>
 
 #include <array>
