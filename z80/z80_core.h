@@ -124,7 +124,9 @@ class Core {
     Z80_INLINE std::uint8_t rValue() const { return static_cast<std::uint8_t>((r_ & 0x7F) | r7_); }
 
     // Register by its 3-bit opcode field (6, the (HL) slot, is not a register).
-    Z80_INLINE std::uint8_t& reg(int index) {
+    // By value, not by reference: a register whose address depends on the
+    // opcode could not be kept in a host register.
+    Z80_INLINE std::uint8_t regValue(int index) const {
         switch (index) {
             case 0: return b_;
             case 1: return c_;
@@ -133,6 +135,17 @@ class Core {
             case 4: return h_;
             case 5: return l_;
             default: return a_;
+        }
+    }
+    Z80_INLINE void setReg(int index, std::uint8_t v) {
+        switch (index) {
+            case 0: b_ = v; break;
+            case 1: c_ = v; break;
+            case 2: d_ = v; break;
+            case 3: e_ = v; break;
+            case 4: h_ = v; break;
+            case 5: l_ = v; break;
+            default: a_ = v; break;
         }
     }
     // Register pair by its 2-bit opcode field, SP for 3.

@@ -61,11 +61,11 @@ Z80_INLINE void Core<PortReader>::executeCb() {
         return;
     }
     tick(8);
-    std::uint8_t& r = reg(op & 7);
+    const std::uint8_t v = regValue(op & 7);
     if (isBit) {
-        testBit(op, r, r);
+        testBit(op, v, v);
     } else {
-        r = modifyBits(op, r);
+        setReg(op & 7, modifyBits(op, v));
     }
 }
 
@@ -93,11 +93,11 @@ Z80_INLINE void Core<PortReader>::executeEdRow(std::uint8_t op) {
             const std::uint8_t v = in(bc());
             wz_ = static_cast<std::uint16_t>(bc() + 1);
             setFlags(static_cast<std::uint8_t>((f_ & FlagC) | kSZ53P[v]));
-            if (index != 6) reg(index) = v;
+            if (index != 6) setReg(index, v);
             break;
         }
         case 1:  // OUT (C),r; OUT (C),0 for index 6
-            out(bc(), index == 6 ? 0 : reg(index));
+            out(bc(), index == 6 ? 0 : regValue(index));
             wz_ = static_cast<std::uint16_t>(bc() + 1);
             break;
         case 2:
@@ -378,7 +378,7 @@ Z80_INLINE void Core<PortReader>::executeIndexedCb(std::uint16_t xy) {
     tick(23);
     const std::uint8_t r = modifyBits(op, v);
     write(address, r);
-    if ((op & 7) != 6) reg(op & 7) = r;
+    if ((op & 7) != 6) setReg(op & 7, r);
 }
 
 }  // namespace velbor::z80
