@@ -6,7 +6,6 @@
 #define VELBOR_Z80_Z80_CORE_H
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "z80/z80.h"
@@ -198,12 +197,6 @@ class Core {
         }
     }
     Z80_INLINE std::uint16_t read16(std::uint16_t address) {
-        // Both bytes plain (and no wrap past 0xFFFF): one load from the RamPlane.
-        std::uint16_t types = 1;
-        if (address != 0xFFFF) std::memcpy(&types, memory_ + Z80AccessPlane + address, 2);
-        if (types == 0) [[likely]] {
-            return pair(memory_[Z80RamPlane + address + 1], memory_[Z80RamPlane + address]);
-        }
         const std::uint8_t lo = read(address);
         return pair(read(static_cast<std::uint16_t>(address + 1)), lo);
     }
