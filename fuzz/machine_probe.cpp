@@ -85,7 +85,8 @@ void ProbeWindows::PumpEvents() {
     ++pumps_;
     ++depth_;
     maxDepth_ = std::max(maxDepth_, depth_);
-    if (depth_ == 1 && hook_) hook_();
+    const auto& hook = depth_ == 1 ? hook_ : nestedHook_;
+    if (hook) hook();
     --depth_;
 }
 

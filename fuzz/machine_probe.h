@@ -56,9 +56,10 @@ class ProbeSurface final : public platform::PictureSurface {
     std::array<std::uint32_t, 128> sortedColours_{};
 };
 
-// A window system without windows. PumpEvents runs the hook only at the
-// outermost level; a pump inside a pump (a nested run, or the layout pump of
-// a display switch made by the hook) is counted in MaxDepth.
+// A window system without windows. PumpEvents runs the hook at the outermost
+// level; a pump inside a pump (a nested run, or the layout pump of a display
+// switch made by the hook) runs the nested hook instead, if there is one, and
+// is counted in MaxDepth.
 class ProbeWindows final : public platform::WindowSystem {
   public:
     ProbeWindows();
@@ -76,6 +77,7 @@ class ProbeWindows final : public platform::WindowSystem {
     void SetStopEmulationEnabled(bool enabled) override { stopEnabled_ = enabled; }
 
     void SetHook(std::function<void()> hook) { hook_ = std::move(hook); }
+    void SetNestedHook(std::function<void()> hook) { nestedHook_ = std::move(hook); }
     ProbeSurface& Probe(int index) { return index == 0 ? main_ : fullScreen_; }
     std::int64_t Pumps() const { return pumps_; }
     int MaxDepth() const { return maxDepth_; }
@@ -85,7 +87,7 @@ class ProbeWindows final : public platform::WindowSystem {
   private:
     ProbeSurface main_{1}, fullScreen_{2};
     std::array<bool, 2> windowVisible_{true, false};
-    std::function<void()> hook_;
+    std::function<void()> hook_, nestedHook_;
     std::int64_t pumps_ = 0;
     int depth_ = 0, maxDepth_ = 0;
     bool playItemsEnabled_ = true, stopEnabled_ = false;

@@ -42,6 +42,8 @@ HeldKeys InputFlags() {
 class EventStormTest : public MachineTest {
   protected:
     EventStormTest() {
+        // A run nested in a pump would never see the outer hook's stop.
+        windows.SetNestedHook([] { emu::HandleKeyDown(EscKey, 0); });
         WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
         for (const char* key : {"20104", "20105", "20106"})
             memoryStore.Save("Zepik", "PacmanHiScore", key, "42");
