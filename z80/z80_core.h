@@ -266,8 +266,8 @@ class Core {
 
     // The rest of the budget passes in HALT's 4-T-state M1 cycles.
     Z80_INLINE void idleHalted() {
-        const std::int32_t steps = (remaining_ + 3) / 4;
-        remaining_ -= 4 * steps;
+        const std::int32_t steps = (remaining_ - 1) / 4 + 1;  // remaining_ > 0
+        remaining_ = static_cast<std::int32_t>(remaining_ - std::int64_t{4} * steps);
         r_ = static_cast<std::uint8_t>(r_ + steps);
     }
 
