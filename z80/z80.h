@@ -65,6 +65,11 @@ void RESETZ80(Z80Registers* registers);
 // Runs whole instructions until the T-states run reach *cycleBudget; on return
 // *cycleBudget holds the budget minus the T-states run (0 or a small negative
 // overshoot). memory points at the RomPlane; RamPlane and AccessPlane follow.
+// Before each instruction a request (Z80InterruptBit in *interruptRequest) is
+// accepted when IFF1 is set and the EI delay is over: the bit is cleared, HALT
+// is left and interruptVector is the byte on the data bus (the instruction in
+// mode 0, the table index beside I in mode 2). IN reads 0xFF; OUT calls
+// WriteHandler with the 8-bit port number.
 void EXECZ80(std::uint8_t* memory, Z80Registers* registers, const MemoryHandlers* handlers,
              std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
              std::uint8_t interruptVector);
