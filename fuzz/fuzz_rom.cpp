@@ -1,6 +1,7 @@
-// The fuzz target: an arbitrary byte string is taken as the combined ROM image
-// of one of the Pacman-layout drivers (picked by the bytes' hash) and of Ms.
-// Pacman. Each runs for a few hundred frames with pseudo-random key events,
+// The fuzz target: an arbitrary byte string is taken as the RomPlane image of
+// one of the Pacman-layout drivers (picked by the bytes' hash) and of Ms.
+// Pacman, given as the combined file or, one time in four, cut into the single
+// files. Each runs for a few hundred frames with pseudo-random key events,
 // frame skipping, scan lines and display switches, and with a stored hi-score
 // that may be corrupt. After every frame the probe checks what a run must
 // never change; after the run, that it ended as a stop does and stored a whole
@@ -59,19 +60,27 @@ std::uint64_t Hash(std::span<const std::uint8_t> bytes) {
     std::abort();
 }
 
-// One folder for the whole process: every driver's combined file is a link to
-// image.rom, which each input overwrites.
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// Two folders for the whole process. In the first every driver's combined
+// file is a link to image.rom, which each input overwrites; the second holds
+// a driver's single files only, cut from the image at their load offsets
+// (short or empty where the image ends early).
 class ScratchRoms {
   public:
     ScratchRoms() {
         const char* temp = std::getenv("TMPDIR");
         folder_ = std::filesystem::path(temp != nullptr ? temp : "/tmp") /
                   ("velbor-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
+        const platform::FileSystem combined((folder_ / "combined").string());
         for (int index = 0; index < drivers::DriverCount; ++index) {
-            const platform::FileSystem files(folder_.string());
             const std::filesystem::path link =
-                files.Resolve(std::string(drivers::DriverAt(index).RomList[0].Path));
+                combined.Resolve(std::string(drivers::DriverAt(index).RomList[0].Path));
             std::filesystem::create_directories(link.parent_path());
             std::filesystem::remove(link);
             std::filesystem::create_symlink(folder_ / "image.rom", link);
@@ -81,12 +90,23 @@ class ScratchRoms {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    void Write(std::span<const std::uint8_t> image) const {
-        std::ofstream file(folder_ / "image.rom", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(image.data()),
-                   static_cast<std::streamsize>(image.size()));
+    // The folder to load from.
+    std::string Write(const drivers::GameDriver& driver, std::span<const std::uint8_t> image,
+                      bool singles) const {
+        if (!singles) {
+            WriteFile(folder_ / "image.rom", image);
+            return (folder_ / "combined").string();
+        }
+        const std::filesystem::path folder = folder_ / "singles";
+        std::filesystem::remove_all(folder);
+        const platform::FileSystem files(folder.string());
+        for (const drivers::RomFileEntry& entry : driver.RomList.subspan(1)) {
+            const std::size_t start = std::min<std::size_t>(entry.LoadOffset, image.size());
+            const std::size_t length = std::min<std::size_t>(entry.Length, image.size() - start);
+            WriteFile(files.Resolve(std::string(entry.Path)), image.subspan(start, length));
+        }
+        return folder.string();
     }
-    std::string Folder() const { return folder_.string(); }
 
   private:
     std::filesystem::path folder_;
@@ -137,7 +157,8 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
     probe::ProbeWindows windows;
     probe::RecordingMessages messages;
     headless::IniSettingsStore store;
-    platform::FileSystem files(roms.Folder());
+    const bool singles = random.Below(4) == 0;
+    platform::FileSystem files(roms.Write(driver, image, singles));
     emu::InstallPlatform(
         {&windows, &store, &files, &platform::SteadyClockCounter(), &messages, nullptr});
     const std::array<int, 8> canonical = SeedHiScore(store, driver, random);
@@ -147,7 +168,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
     const std::int64_t switchBackAt = switchAt + random.Below(FramesPerRun);
 
     probe::RunWatch watch;
-    watch.Begin(driver, image);
+    watch.Begin(driver, image, singles);
     windows.SetHook([&] {
         if (emu::State().Phase != emu::RunPhase::Running) return;
         const std::int64_t frame = emu::FramesCompleted() - 1;
@@ -185,7 +206,6 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ScratchRoms roms;
     const std::span<const std::uint8_t> image(data, size);
-    roms.Write(image);
     Random random{Hash(image)};
     const int msPacman = *drivers::FindDriver("mspacman");
     int pacmanLayout = random.Below(drivers::DriverCount - 1);  // any driver but Ms. Pacman

@@ -111,12 +111,17 @@ void RecordingMessages::Show(const std::string& text, const std::string& title,
     shown.push_back({text, title, detail});
 }
 
-void RunWatch::Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image) {
+void RunWatch::Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image,
+                     bool singles) {
     driver_ = &driver;
     expectedRom_.fill(0);
-    const std::size_t loaded =
-        std::min(image.size(), static_cast<std::size_t>(driver.RomList[0].Length));
-    std::copy_n(image.begin(), loaded, expectedRom_.begin());
+    for (const drivers::RomFileEntry& entry :
+         singles ? driver.RomList.subspan(1) : driver.RomList.first(1)) {
+        const std::size_t start = std::min<std::size_t>(entry.LoadOffset, image.size());
+        const std::size_t length = std::min<std::size_t>(entry.Length, image.size() - start);
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(start), length,
+                    expectedRom_.begin() + entry.LoadOffset);
+    }
     std::fill(expectedRom_.begin() + GraphicsStart, expectedRom_.begin() + GraphicsEnd + 1, 0);
     first_ = true;
     screenWasReady_ = false;

@@ -111,8 +111,10 @@ class RecordingMessages final : public platform::MessageBox {
 // frame counter and the two one-way flags of the run.
 class RunWatch {
   public:
-    // image: the bytes of the driver's combined file.
-    void Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image);
+    // image: the bytes of the driver's combined file, or, with singles, the
+    // image its single files were cut from at their load offsets.
+    void Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image,
+               bool singles);
     // Called from the event pump of each frame; returns the first broken
     // invariant, or an empty text.
     const char* CheckFrame();
