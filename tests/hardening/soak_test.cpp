@@ -69,6 +69,10 @@ struct SoakImage {
     std::uint32_t randomSeed;  // 0: the board-test program
 };
 
+void PrintTo(const SoakImage& image, std::ostream* out) {
+    *out << image.name;
+}
+
 class SoakTest : public MachineTest, public testing::WithParamInterface<SoakImage> {
   protected:
     static std::vector<std::uint8_t> Image(const SoakImage& image) {
