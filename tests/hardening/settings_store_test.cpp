@@ -24,8 +24,9 @@ using Bytes = std::array<int, 3>;
 
 struct StoreCase {
     const char* name;
-    std::string_view file;  // the settings file as found
-    Bytes restored;         // the hi-score bytes right after the restore
+    std::string_view file;                            // the settings file as found
+    Bytes restored;                                   // the hi-score bytes right after the restore
+    std::optional<Bytes> alternative = std::nullopt;  // as right as restored
 };
 
 const StoreCase StoreCases[] = {
@@ -52,6 +53,13 @@ const StoreCase StoreCases[] = {
      {80, 0x22, 2}},
     {"section missing", "[General]\ntheme=dark\n[MsPacmanHiScore]\n20104=5\n", GameOwn},
     {"keys without a section", "20104=5\n20105=6\n20106=7\n", GameOwn},
+    {"a key twice",
+     "[PacmanHiScore]\n20104=5\n20104=9\n20105=1\n20106=2\n",
+     {9, 1, 2},
+     Bytes{5, 1, 2}},
+    {"a section twice",
+     "[PacmanHiScore]\n20104=5\n[General]\nx=1\n[PacmanHiScore]\n20105=6\n",
+     {5, 6, 0x33}},
 };
 
 class SettingsStoreTest : public MachineTest {
@@ -110,7 +118,9 @@ TEST_F(SettingsStoreTest, BadStoredValuesAreIgnoredAndTheStoreStaysWhole) {
         WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
         const auto restored = RunWithStoreFile(file);
         ASSERT_TRUE(restored.has_value()) << "the run did not reach its restore";
-        EXPECT_EQ(*restored, storeCase.restored);
+        if (*restored != storeCase.alternative) {
+            EXPECT_EQ(*restored, storeCase.restored);
+        }
         EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
         ExpectWholeAfterRun(file, text);
     }
