@@ -11,7 +11,7 @@
 namespace platform {
 
 class FileSystem {
-public:
+  public:
     // baseDirectory: where relative ROM paths are resolved; empty means the
     // current working directory.
     explicit FileSystem(std::string baseDirectory = {});
@@ -31,7 +31,7 @@ public:
     // The program's own directory, without a trailing separator.
     static std::string ProgramDirectory();
 
-private:
+  private:
     std::string baseDirectory_;
 };
 

@@ -12,7 +12,7 @@ constexpr int HelpContext = 1;
 constexpr int HelpContents = 3;
 
 class HelpViewer {
-public:
+  public:
     virtual ~HelpViewer() = default;
 
     // path uses '/' separators; command is HelpContext (data = topic) or HelpContents.

@@ -9,7 +9,7 @@ namespace platform {
 enum class MessageIcon { None, Information, Error };
 
 class MessageBox {
-public:
+  public:
     virtual ~MessageBox() = default;
 
     // detail is an optional second line (for example the file that is missing).

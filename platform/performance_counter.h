@@ -7,7 +7,7 @@
 namespace platform {
 
 class PerformanceCounter {
-public:
+  public:
     virtual ~PerformanceCounter() = default;
 
     // Reads the counter into ticks; false when the counter does not answer.

@@ -8,7 +8,7 @@
 namespace platform {
 
 class PictureSurface {
-public:
+  public:
     virtual ~PictureSurface() = default;
 
     // Every pixel to the black background.

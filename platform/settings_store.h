@@ -7,7 +7,7 @@
 namespace platform {
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
 
     // The stored text, or fallback when the key is missing.

@@ -12,7 +12,7 @@ namespace platform {
 enum class Window { Main, FullScreen };
 
 class WindowSystem {
-public:
+  public:
     virtual ~WindowSystem() = default;
 
     // Dispatches every pending window event, then returns.
