@@ -14,9 +14,9 @@ namespace pacmanhw {
 
 namespace {
 
-constexpr std::uint16_t VideoRamEnd = 0x4800;  // one past the colour RAM
-constexpr std::uint16_t WorkRamEnd = 0x5000;   // one past work RAM and sprite attributes
-constexpr std::uint16_t IoBlock = 0x5000;      // ports, DIP switches, latches
+constexpr std::uint16_t VideoRamSelect = 0x7800;  // bits 11-14: video and colour RAM
+constexpr std::uint16_t WorkRamEnd = 0x5000;      // one past work RAM and sprite attributes
+constexpr std::uint16_t IoBlock = 0x5000;         // ports, DIP switches, latches
 constexpr std::uint16_t IoBlockLast = 0x5100;
 constexpr std::uint16_t InterruptEnableLatch = 0x5000;
 constexpr std::uint16_t InterruptVectorLast = 2;  // addresses/ports 0-2
@@ -65,8 +65,9 @@ std::uint8_t ReadIoBlock(std::uint16_t address) {
     }
 }
 
+// 0x4000-0x47FF and its mirror 0xC000-0xC7FF.
 bool InVideoRam(std::uint16_t address) {
-    return static_cast<std::uint16_t>(address - VideoRam) < VideoRamEnd - VideoRam;
+    return (address & VideoRamSelect) == VideoRam;
 }
 
 }  // namespace
@@ -78,17 +79,18 @@ std::uint8_t ReadHandler(std::uint16_t address) {
     if (static_cast<std::uint16_t>(address - IoBlock) <= IoBlockLast - IoBlock) {
         return ReadIoBlock(address);
     }
-    if (InVideoRam(address & ~MirrorBit)) return RamByte(address & ~MirrorBit);
+    if (InVideoRam(address)) return RamByte(address & ~MirrorBit);
     return RamByte(address);
 }
 
+// Video and colour RAM are tested first: nearly every handled write goes there.
 void WriteHandler(std::uint16_t address, std::uint8_t value) {
-    address &= ~MirrorBit;
     if (InVideoRam(address)) {
-        RamByte(address) = value;
+        RamByte(address & ~MirrorBit) = value;
         Tiles.TileDirty[address & (VideoOffsets - 1)] = true;
         return;
     }
+    address &= ~MirrorBit;
     if (address <= InterruptVectorLast) {
         Latches.InterruptVector = value;
         return;

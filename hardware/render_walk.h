@@ -16,18 +16,29 @@
 namespace pacmanhw::walk {
 
 template <class Plot>
+void RepaintTile(int column, int row, Plot& plot) {
+    const int x0 = 8 * column, y0 = 8 * row;
+    for (int x = x0; x < x0 + 8; ++x) {
+        auto& shown = Frames.ShownFrame[x];
+        const auto& composed = Frames.ComposedFrame[x];
+        for (int y = y0; y < y0 + 8; ++y) {
+            if (shown[y] == composed[y]) continue;
+            shown[y] = composed[y];
+            plot(x, y, composed[y]);
+        }
+    }
+}
+
+// A cell known to show its composed tile already needs no comparisons.
+template <class Plot>
 void RepaintDirtyTiles(Plot plot) {
     for (int p = 0; p < VideoOffsets; ++p) {
         if (!Tiles.TileDirty[p]) continue;
-        const int x0 = 8 * Tiles.TileColumn[p], y0 = 8 * Tiles.TileRow[p];
-        for (int i = 0; i < 8; ++i) {
-            auto& shown = Frames.ShownFrame[x0 + i];
-            const auto& composed = Frames.ComposedFrame[x0 + i];
-            for (int y = y0; y < y0 + 8; ++y) {
-                if (shown[y] == composed[y]) continue;
-                shown[y] = composed[y];
-                plot(x0 + i, y, composed[y]);
-            }
+        const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
+        bool& clean = Tiles.ShownComposed[column][row];
+        if (!clean) {
+            RepaintTile(column, row, plot);
+            clean = true;
         }
         Tiles.TileDirty[p] = false;
     }
@@ -80,6 +91,7 @@ void DrawSprite(const Sprite& sprite, Plot& plot) {
             const std::uint32_t colour = (*sprite.Colours)[image[i][j]];
             if (colour == 0 || colour == shown[y]) continue;
             shown[y] = colour;
+            Tiles.ShownComposed[x / 8][y / 8] = false;
             plot(x, y, colour);
         }
     }

@@ -15,19 +15,32 @@ struct PlotOne {
     }
 };
 
+void ComposeTile(int column, int row, std::uint8_t code, int palette) {
+    const auto& image = TilePixels[code];
+    const auto& colours = (*Palette)[palette];
+    const int x0 = 8 * column, y0 = 8 * row;
+    for (int i = 0; i < 8; ++i) {
+        auto& pixels = Frames.ComposedFrame[x0 + i];
+        for (int j = 0; j < 8; ++j) pixels[y0 + j] = colours[image[i][j]];
+    }
+}
+
 }  // namespace
 
+// A cell that already holds the written code and palette is left as it is:
+// games rewrite most of video RAM unchanged every frame.
 void ComposeTiles() {
     if (!ScreenReady) return;
     for (int p = 0; p < VideoOffsets; ++p) {
         if (!Tiles.TileDirty[p]) continue;
-        const auto& image = TilePixels[RamByte(static_cast<std::uint16_t>(VideoRam + p))];
-        const auto& colours = (*Palette)[RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F];
-        const int x0 = 8 * Tiles.TileColumn[p], y0 = 8 * Tiles.TileRow[p];
-        for (int i = 0; i < 8; ++i) {
-            auto& column = Frames.ComposedFrame[x0 + i];
-            for (int j = 0; j < 8; ++j) column[y0 + j] = colours[image[i][j]];
-        }
+        const std::uint8_t code = RamByte(static_cast<std::uint16_t>(VideoRam + p));
+        const int palette = RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F;
+        const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
+        std::uint16_t& composed = Tiles.ComposedTile[column][row];
+        if (composed == ComposedTileKey(code, palette)) continue;
+        composed = ComposedTileKey(code, palette);
+        Tiles.ShownComposed[column][row] = false;
+        ComposeTile(column, row, code, palette);
     }
 }
 
@@ -43,6 +56,7 @@ void DrawSprites(platform::PictureSurface& surface) {
 
 void ForceFullRedraw() {
     Tiles.TileDirty.fill(true);
+    for (auto& column : Tiles.ShownComposed) column.fill(false);
     // HiddenCell's part of ShownFrame stays as it is.
     for (int x = 0; x < ScreenWidth; ++x) {
         std::fill_n(Frames.ShownFrame[x].begin(), ScreenHeight, 0u);

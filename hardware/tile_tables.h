@@ -1,6 +1,7 @@
 // The tables the write handler, the machine setup and the renderers share:
-// per video-RAM offset its dirty flag and screen cell, per cell its offset,
-// and the two frame buffers (the composed tile layer and what was last shown).
+// per video-RAM offset its dirty flag and screen cell, per cell its offset and
+// what the renderers know of it, and the two frame buffers (the composed tile
+// layer and what was last shown).
 #ifndef VELBOR_HARDWARE_TILE_TABLES_H
 #define VELBOR_HARDWARE_TILE_TABLES_H
 
@@ -15,13 +16,29 @@ constexpr int HiddenColumn = 28, HiddenRow = 36;  // HiddenCell
 constexpr int TileAtColumns = 32, TileAtRows = 40;
 constexpr int FrameWidth = 232, FrameHeight = 296;  // 29 x 37 tiles
 constexpr int ScreenWidth = 224, ScreenHeight = 288;
+constexpr int CellColumns = GridColumns + 1, CellRows = GridRows + 1;  // with HiddenCell
+
+// One entry per screen cell, indexed [column][row].
+template <class T>
+using CellTable = std::array<std::array<T, CellRows>, CellColumns>;
 
 struct TileTables {
     std::array<bool, VideoOffsets> TileDirty;
     std::array<std::int16_t, VideoOffsets> TileColumn;
     std::array<std::int16_t, VideoOffsets> TileRow;
     std::array<std::array<std::int16_t, TileAtRows>, TileAtColumns> TileAt;  // [column][row]
+    // The tile code and palette ComposedFrame holds over the cell (a ComposedTileKey),
+    // 0 until ComposeTiles has drawn it; fresh tables hold 0.
+    CellTable<std::uint16_t> ComposedTile;
+    // True while ShownFrame equals ComposedFrame over the cell: repainting it
+    // would draw nothing.
+    CellTable<bool> ShownComposed;
 };
+
+// ComposedTile's value for a tile code and palette 0..31; never 0.
+constexpr std::uint16_t ComposedTileKey(std::uint8_t code, int palette) {
+    return static_cast<std::uint16_t>(0x8000 | palette << 8 | code);
+}
 
 // Colours 0x00BBGGRR, indexed [x][y].
 using Frame = std::array<std::array<std::uint32_t, FrameHeight>, FrameWidth>;
