@@ -17,7 +17,8 @@ namespace {
 using pacmanhw::RamByte;
 using pacmanhw::Tiles;
 
-constexpr std::uint32_t Red = 0xFF0000;  // palette 1, colour 1
+constexpr std::uint32_t Red = 0xFF0000;    // palette 1, colour 1
+constexpr std::uint32_t White = 0xFFFFFF;  // palette 1, colour 2
 
 class BoardSetupTest : public BoardTest {
   protected:
@@ -103,6 +104,23 @@ TEST_F(BoardSetupTest, TilesAndSpritesLandOnTheirScreenPlaces) {
     Frame();
     EXPECT_EQ(Shown(216, 16), Red);
     EXPECT_EQ(Shown(130, 120), Red);
+}
+
+TEST_F(BoardSetupTest, ANextRunDrawsItsOwnGraphicsForTheSameVideoRamBytes) {
+    pacmanhw::TilePixels[1][0][0] = 1;
+    pacmanhw::WriteHandler(pacmanhw::VideoRam + 64, 1);  // column 27, row 2
+    pacmanhw::WriteHandler(pacmanhw::ColourRam + 64, 1);
+    Frame();
+    ASSERT_EQ(Shown(216, 16), Red);
+
+    // The next run's set up, other graphics for tile 1, the same bytes written.
+    Setup(drivers::pacman::Driver);
+    pacmanhw::TilePixels[1][0][0] = 2;
+    pacmanhw::WriteHandler(pacmanhw::VideoRam + 64, 1);
+    pacmanhw::WriteHandler(pacmanhw::ColourRam + 64, 1);
+    Frame();
+    EXPECT_EQ(Shown(216, 16), White);
+    EXPECT_EQ(pacmanhw::Frames.ComposedFrame[216][16], White);
 }
 
 }  // namespace

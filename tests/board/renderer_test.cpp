@@ -345,6 +345,94 @@ TEST_F(RendererTest, AStillSpriteIsPaintedOverAndDrawnAgain) {
     EXPECT_EQ(surface.calls, expected);
 }
 
+// Tile 8 fills its cell with colour 2, tile 9 with colour 1.
+class RewriteTest : public RendererTest {
+  protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                pacmanhw::TilePixels[8][i][j] = 2;
+                pacmanhw::TilePixels[9][i][j] = 1;
+            }
+        }
+    }
+    static void WriteTile(int p, int code, int colour) {
+        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p),
+                               static_cast<std::uint8_t>(code));
+        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p),
+                               static_cast<std::uint8_t>(colour));
+    }
+};
+
+TEST_F(RewriteTest, ARewrittenCellChangesOnlyWithItsCodeOrPalette) {
+    struct Case {
+        const char* what;
+        int code, colour;
+        std::size_t drawn;
+        std::uint32_t shown;
+    };
+    const Case cases[] = {
+        {"the same code and colour", 8, Red, 0, Colours[Red][2]},
+        {"a new code", 9, Red, 64, Colours[Red][1]},
+        {"the same code in a new palette", 8, Blue, 64, Colours[Blue][2]},
+        {"only colour bits 5-7 changed", 8, Red | 0xE0, 0, Colours[Red][2]},
+    };
+    const int p = Offset(10, 10);  // pixels from (80, 80)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        WriteTile(p, 8, Red);
+        Frame();
+        surface.calls.clear();
+        WriteTile(p, c.code, c.colour);
+        Frame();
+        EXPECT_EQ(surface.calls.size(), c.drawn);
+        EXPECT_EQ(Frames.ComposedFrame[87][87], c.shown);
+        EXPECT_EQ(surface.At(80, 80), c.shown);
+        EXPECT_EQ(surface.At(87, 87), c.shown);
+    }
+}
+
+TEST_F(RewriteTest, ASpriteLeavingAnUnchangedCellGetsTheTileBack) {
+    const int p = Offset(10, 10);  // pixels from (80, 80)
+    WriteTile(p, 8, Red);
+    Frame();
+    WriteTile(p, 8, Red);  // rewritten unchanged, as games do every frame
+    surface.calls.clear();
+    Frame();
+    ASSERT_TRUE(surface.calls.empty());
+
+    PlaceSprite(3, Corner, 0, Blue, 84, 85);
+    Frame();
+    const std::vector<PixelSet> drawn = {{84, 85, Colours[Blue][1]}};
+    EXPECT_EQ(surface.calls, drawn);
+
+    WriteTile(p, 8, Red);
+    PlaceSprite(3, Corner, 0, Blue, 100, 100);
+    surface.calls.clear();
+    Frame();
+    const std::vector<PixelSet> moved = {{84, 85, Colours[Red][2]}, {100, 100, Colours[Blue][1]}};
+    EXPECT_EQ(surface.calls, moved);
+}
+
+TEST_F(RewriteTest, OffsetsSharingHiddenCellEachComposeItAgain) {
+    // Sprites whose image is black everywhere, so their tile flags stay off HiddenCell.
+    for (int slot = 1; slot <= 6; ++slot) PlaceSprite(slot, 0, 0, Red, 100, 100);
+    WriteTile(1010, 8, Red);
+    Frame();
+    WriteTile(1011, 9, Red);
+    Frame();
+    ASSERT_EQ(Frames.ComposedFrame[224][288], Colours[Red][1]);
+
+    WriteTile(1010, 8, Red);  // the bytes offset 1010 already held
+    surface.calls.clear();
+    pacmanhw::ComposeTiles();
+    EXPECT_EQ(Frames.ComposedFrame[224][288], Colours[Red][2]);
+    pacmanhw::RedrawScreen(surface);
+    EXPECT_EQ(surface.calls.size(), 64u);
+}
+
 TEST_F(RendererTest, ScanLinesDoubleEachPixelOnEvenRows) {
     pacmanhw::TilePixels[1][0][0] = 2;
     pacmanhw::WriteHandler(0x4000, 1);
