@@ -151,6 +151,27 @@ void CheckStored(headless::IniSettingsStore& store, const drivers::GameDriver& d
         }
 }
 
+void CheckPictures(probe::ProbeWindows& windows, const drivers::GameDriver& driver) {
+    for (int surface = 0; surface < 2; ++surface) {
+        if (windows.Probe(surface).OutsidePixels() != 0)
+            Fail("a pixel was drawn outside the frame buffers' extent", driver);
+        if (windows.Probe(surface).ForeignColours() != 0)
+            Fail("a pixel was drawn in a colour outside the palettes", driver);
+    }
+}
+
+// Mostly a few presses and releases, now and then a burst, any shift state.
+void PressRandomKeys(Random& random) {
+    const int events = random.Below(8) == 0 ? 64 : random.Below(6);
+    for (int event = 0; event < events; ++event) {
+        const std::int16_t code = KeyCodes[random.Below(KeyCodes.size())];
+        if (random.Below(2) == 0)
+            emu::HandleKeyDown(code, static_cast<std::int16_t>(random.Below(8)));
+        else
+            emu::HandleKeyUp(code, 0);
+    }
+}
+
 void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& random,
              const ScratchRoms& roms) {
     const drivers::GameDriver& driver = drivers::DriverAt(driverIndex);
@@ -161,6 +182,10 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
     platform::FileSystem files(roms.Write(driver, image, singles));
     emu::InstallPlatform(
         {&windows, &store, &files, &platform::SteadyClockCounter(), &messages, nullptr});
+    // What one run leaves for the next is reset, so an input replays alike alone.
+    pacmanhw::Input = {};
+    pacmanhw::Latches = {};
+    emu::State().SkipCount = 0;
     const std::array<int, 8> canonical = SeedHiScore(store, driver, random);
     emu::Settings() = {0, static_cast<std::uint8_t>(random.Below(2)),
                        static_cast<std::uint8_t>(random.Below(2))};
@@ -173,21 +198,9 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
         if (emu::State().Phase != emu::RunPhase::Running) return;
         const std::int64_t frame = emu::FramesCompleted() - 1;
         if (const char* broken = watch.CheckFrame(); *broken != '\0') Fail(broken, driver);
-        for (int surface = 0; surface < 2; ++surface) {
-            if (windows.Probe(surface).OutsidePixels() != 0)
-                Fail("a pixel was drawn outside the frame buffers' extent", driver);
-            if (windows.Probe(surface).ForeignColours() != 0)
-                Fail("a pixel was drawn in a colour outside the palettes", driver);
-        }
+        CheckPictures(windows, driver);
         if (frame == driver.RestoreFrame) CheckRestored(driver, canonical);
-        const int events = random.Below(8) == 0 ? 64 : random.Below(6);
-        for (int event = 0; event < events; ++event) {
-            const std::int16_t code = KeyCodes[random.Below(KeyCodes.size())];
-            if (random.Below(2) == 0)
-                emu::HandleKeyDown(code, static_cast<std::int16_t>(random.Below(8)));
-            else
-                emu::HandleKeyUp(code, 0);
-        }
+        PressRandomKeys(random);
         if (frame == switchAt || frame == switchBackAt) emu::FullScreenCommand();
         if (frame + 1 == FramesPerRun) emu::HandleKeyDown(EscKey, 0);
     });
@@ -199,6 +212,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
         Fail("the run did not end in the windowed display with the picture hidden", driver);
     if (!messages.shown.empty()) Fail("a complete ROM set was reported missing", driver);
     CheckStored(store, driver);
+    emu::InstallPlatform({});
 }
 
 }  // namespace
