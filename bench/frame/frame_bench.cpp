@@ -1,8 +1,10 @@
 // Frames per second of the whole board on the headless platform, on a program
 // whose interrupt routine rewrites all of video and colour RAM and moves six
-// sprites every frame; and the bare CPU running the same frames with every
-// address plain, so the board's share of the frame time shows. Also counts the
-// allocations made inside the frame loop, which must be none.
+// sprites every frame; the CPU alone on the same frames with the board's memory
+// map and handlers but nothing drawn; and the bare CPU with every address
+// plain. So the board's share of the frame time shows, split into the handlers'
+// and the renderers'. Also counts the allocations made inside the frame loop,
+// which must be none.
 //
 //   velbor_frame_bench [--frames N] [--repeat R] [--steady] [--quick]
 //
@@ -24,6 +26,8 @@
 
 #include "control/emu.h"
 #include "drivers/catalogue.h"
+#include "hardware/board_state.h"
+#include "hardware/io_handlers.h"
 #include "hardware/memory_planes.h"
 #include "platform/headless/console_services.h"
 #include "platform/headless/headless_window_system.h"
@@ -129,6 +133,9 @@ struct BoardResult {
     long allocations;
 };
 
+// The AccessPlane of the board's run, for the CPU run with handlers.
+std::array<std::uint8_t, 0x10000> BoardAccessPlane;
+
 // RunGame on the headless platform; times frames WarmUpFrames+1 .. WarmUpFrames+frames.
 BoardResult RunBoard(const std::string& romFolder, std::int64_t frames) {
     headless::HeadlessWindowSystem windows;
@@ -145,6 +152,8 @@ BoardResult RunBoard(const std::string& romFolder, std::int64_t frames) {
     windows.SetPumpHook([&] {
         const std::int64_t done = emu::FramesCompleted();
         if (done == WarmUpFrames) {
+            std::copy_n(pacmanhw::MachineMemory.begin() + Z80AccessPlane, BoardAccessPlane.size(),
+                        BoardAccessPlane.begin());
             allocationsAtStart = Allocations.load();
             start = Clock::now();
         } else if (done == WarmUpFrames + frames) {
@@ -170,23 +179,40 @@ void LatchVector(std::uint16_t port, std::uint8_t value) {
     if (port <= 2) BareVector = value;
 }
 
-// EXECZ80 alone on the same program, every address plain, an interrupt each frame.
-double RunBareCpu(const std::vector<std::uint8_t>& rom, std::int64_t frames) {
-    static std::array<std::uint8_t, pacmanhw::MachineMemorySize> memory;
+struct CpuResult {
+    double seconds;
+    std::array<std::uint8_t, 0x1000> ram;  // 0x4000-0x4FFF at the end, the same in both runs
+};
+
+// EXECZ80 alone on the same program, an interrupt each frame: with every
+// address plain, or with the board's AccessPlane and handlers (no drawing).
+CpuResult RunCpu(const std::vector<std::uint8_t>& rom, std::int64_t frames, bool handled) {
+    auto& memory = pacmanhw::MachineMemory;
     memory.fill(0);
+    // The program in both planes, so plain and ROM reads alike find it.
+    std::copy(rom.begin(), rom.begin() + 0x4000, memory.begin() + Z80RomPlane);
     std::copy(rom.begin(), rom.begin() + 0x4000, memory.begin() + Z80RamPlane);
+    if (handled)
+        std::copy(BoardAccessPlane.begin(), BoardAccessPlane.end(),
+                  memory.begin() + Z80AccessPlane);
+    pacmanhw::Latches.InterruptVector = BareVector = 0;
+    const MemoryHandlers handlers =
+        handled ? MemoryHandlers{&pacmanhw::ReadHandler, &pacmanhw::WriteHandler}
+                : MemoryHandlers{&ReadNothing, &LatchVector};
+    const std::uint8_t& vector = handled ? pacmanhw::Latches.InterruptVector : BareVector;
     Z80Registers registers;
     RESETZ80(&registers);
-    const MemoryHandlers handlers{&ReadNothing, &LatchVector};
     std::uint32_t request = 0;
     Clock::time_point start;
     for (std::int64_t frame = 0; frame < WarmUpFrames + frames; ++frame) {
         if (frame == WarmUpFrames) start = Clock::now();
         if (memory[Z80RamPlane + 0x5000] != 0) request |= Z80InterruptBit;
         std::int32_t budget = CyclesPerFrame;
-        EXECZ80(memory.data(), &registers, &handlers, &budget, &request, BareVector);
+        EXECZ80(memory.data(), &registers, &handlers, &budget, &request, vector);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    CpuResult result{std::chrono::duration<double>(Clock::now() - start).count(), {}};
+    std::copy_n(memory.begin() + Z80RamPlane + 0x4000, result.ram.size(), result.ram.begin());
+    return result;
 }
 
 struct Options {
@@ -228,13 +254,21 @@ int main(int argc, char** argv) {
     std::ofstream(std::string(folder) + "/pacman.rom", std::ios::binary)
         .write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
 
-    double board = 1e30, bare = 1e30;
+    double board = 1e30, handled = 1e30, bare = 1e30;
     long allocations = 0;
     for (int run = 0; run < options.repeat; ++run) {
         const BoardResult result = RunBoard(folder, options.frames);
         board = std::min(board, result.seconds);
         allocations = std::max(allocations, result.allocations);
-        bare = std::min(bare, RunBareCpu(rom, options.frames));
+        const CpuResult withHandlers = RunCpu(rom, options.frames, true);
+        const CpuResult plain = RunCpu(rom, options.frames, false);
+        if (withHandlers.ram != plain.ram) {
+            std::fprintf(stderr,
+                         "velbor_frame_bench: the CPU runs with and without handlers differ\n");
+            return 1;
+        }
+        handled = std::min(handled, withHandlers.seconds);
+        bare = std::min(bare, plain.seconds);
     }
     std::filesystem::remove_all(folder);
 
@@ -245,11 +279,15 @@ int main(int argc, char** argv) {
                 options.repeat);
     std::printf("board               %10.0f frames/s  %7.2f us/frame\n", frames / board,
                 1e6 * board / frames);
+    std::printf("CPU with handlers   %10.0f frames/s  %7.2f us/frame\n", frames / handled,
+                1e6 * handled / frames);
     std::printf("bare CPU            %10.0f frames/s  %7.2f us/frame\n", frames / bare,
                 1e6 * bare / frames);
     std::printf("outside the CPU     %9.1f %% of the board's frame time\n",
                 100.0 * (board - bare) / board);
-    std::printf("board over bare CPU %+9.1f %%\n", 100.0 * (board - bare) / bare);
+    std::printf("board over bare CPU %+9.1f %%  (handlers %+.1f %%, drawing %+.1f %%)\n",
+                100.0 * (board - bare) / bare, 100.0 * (handled - bare) / bare,
+                100.0 * (board - handled) / bare);
     std::printf("allocations in the frame loop: %ld\n", allocations);
     return allocations == 0 ? 0 : 1;
 }
