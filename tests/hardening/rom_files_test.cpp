@@ -3,6 +3,8 @@
 // Each case checks what reaches the RomPlane byte for byte (nothing past a
 // file's end or its listed length), the message for a missing file, and that
 // a failed start leaves the stored hi-score alone.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -55,6 +57,14 @@ class RomSetBuilder {
         std::filesystem::create_directories(path.parent_path());
         std::filesystem::create_symlink(other, path);
         std::filesystem::create_symlink(path, other);
+    }
+    void Fifo(int entry) const {
+        std::filesystem::create_directories(PathOf(entry).parent_path());
+        ASSERT_EQ(::mkfifo(PathOf(entry).c_str(), 0644), 0);
+    }
+    void Device(int entry) const {
+        std::filesystem::create_directories(PathOf(entry).parent_path());
+        std::filesystem::create_symlink("/dev/zero", PathOf(entry));
     }
     void Dangling(int entry) const {
         std::filesystem::create_directories(PathOf(entry).parent_path());
@@ -115,6 +125,19 @@ const RomCase RomCases[] = {
     {"a symlink loop in the combined file's place",
      [](RomSetBuilder& b) {
          b.Loop(0);
+         b.Singles(true);
+     },
+     -1},
+    // Reading these would block for ever or never end.
+    {"a named pipe in the combined file's place",
+     [](RomSetBuilder& b) {
+         b.Fifo(0);
+         b.Singles(true);
+     },
+     -1},
+    {"a device in the combined file's place",
+     [](RomSetBuilder& b) {
+         b.Device(0);
          b.Singles(true);
      },
      -1},

@@ -57,10 +57,48 @@ const StoreCase StoreCases[] = {
      "[PacmanHiScore]\n20104=5\n20104=9\n20105=1\n20106=2\n",
      {9, 1, 2},
      Bytes{5, 1, 2}},
+    // A user's hi-score of 995000 (bytes 0x00, 0x50, 0x99) above the game's own 332211.
+    {"a junk line after a stored hi-score",
+     "[PacmanHiScore]\n20104=0\n20105=80\n20106=153\nthis line is junk\n",
+     {0, 80, 153},
+     GameOwn},
     {"a section twice",
      "[PacmanHiScore]\n20104=5\n[General]\nx=1\n[PacmanHiScore]\n20105=6\n",
      {5, 6, 0x33}},
 };
+
+// The hi-score a user reads in a settings text: the last plain decimal byte
+// of each key in its section, lines of any other kind passed over.
+std::optional<Bytes> StoredHiScore(std::string_view text) {
+    std::array<std::optional<int>, 3> bytes;
+    std::string_view section;
+    while (!text.empty()) {
+        std::string_view line = text.substr(0, text.find('\n'));
+        text.remove_prefix(std::min(text.size(), line.size() + 1));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (section != Section || equals == std::string_view::npos) continue;
+        const std::string key(line.substr(0, equals)), value(line.substr(equals + 1));
+        const bool plain = !value.empty() && value.size() <= 3 &&
+                           value.find_first_not_of("0123456789") == std::string::npos &&
+                           (value == "0" || value.front() != '0') && std::stoi(value) <= 255;
+        for (std::size_t i = 0; i < HiScore.size(); ++i)
+            if (plain && key == std::to_string(HiScore[i])) bytes[i] = std::stoi(value);
+    }
+    if (!bytes[0] || !bytes[1] || !bytes[2]) return std::nullopt;
+    return Bytes{*bytes[0], *bytes[1], *bytes[2]};
+}
+
+// The score the three BCD bytes show, least significant byte first.
+int Score(const Bytes& bytes) {
+    int score = 0;
+    for (int i = 2; i >= 0; --i) score = score * 100 + bytes[i] / 16 * 10 + bytes[i] % 16;
+    return score;
+}
 
 class SettingsStoreTest : public MachineTest {
   protected:
@@ -83,29 +121,30 @@ class SettingsStoreTest : public MachineTest {
         for (std::size_t i = 0; i < HiScore.size(); ++i) bytes[i] = emu::RamPlane()[HiScore[i]];
         return bytes;
     }
-    // The file parses, keeps every section it had (but the hi-score's), and
-    // its hi-score is either the one it had or the run's final one, whole.
-    static void ExpectWholeAfterRun(const std::filesystem::path& file, std::string_view before) {
+    // Left as it was, or else: the file parses, keeps every section it had
+    // (but the hi-score's), and holds the hi-score it had or the run's final
+    // one, whole, and not lower than the one a user would read in it before.
+    static void ExpectWholeAfterRun(const std::filesystem::path& file, std::string_view before,
+                                    const Bytes& final) {
         const auto bytes = ReadBytes(file);
-        const auto after =
-            headless::ParseIni({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (text == before) return;
+        const auto after = headless::ParseIni(text);
         ASSERT_TRUE(after.has_value()) << "the settings file no longer parses";
-        const auto old = headless::ParseIni(before);
-        if (old)
+        if (const auto old = headless::ParseIni(before))
             for (const auto& [section, entries] : *old) {
                 if (section == Section) continue;
                 const auto kept = after->find(section);
                 ASSERT_NE(kept, after->end()) << "section " << section << " was lost";
                 EXPECT_EQ(kept->second, entries) << section;
             }
-        const auto found = after->find(Section);
-        ASSERT_NE(found, after->end()) << "no hi-score stored";
-        std::map<std::string, std::string> final;
-        for (std::size_t i = 0; i < HiScore.size(); ++i)
-            final[std::to_string(HiScore[i])] = std::to_string(FinalHiScore()[i]);
-        const bool unchanged = old && old->count(Section) && old->at(Section) == found->second;
-        EXPECT_TRUE(unchanged || found->second == final)
+        const auto stored = StoredHiScore(text), old = StoredHiScore(before);
+        ASSERT_TRUE(stored.has_value()) << "no whole hi-score stored:\n" << text;
+        EXPECT_TRUE(*stored == final || stored == old)
             << "the stored hi-score is neither the old one nor the run's, whole";
+        if (old) {
+            EXPECT_GE(Score(*stored), Score(*old)) << "the stored hi-score was lowered";
+        }
     }
 };
 
@@ -122,7 +161,7 @@ TEST_F(SettingsStoreTest, BadStoredValuesAreIgnoredAndTheStoreStaysWhole) {
             EXPECT_EQ(*restored, storeCase.restored);
         }
         EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
-        ExpectWholeAfterRun(file, text);
+        ExpectWholeAfterRun(file, text, FinalHiScore());
     }
 }
 
@@ -193,6 +232,22 @@ TEST_F(SettingsStoreTest, UnwritableFolderKeepsTheOldHiScore) {
         const auto after = ReadBytes(file);
         return restored == Bytes{80, 37, 2} && std::string(after.begin(), after.end()) == text;
     });
+}
+
+// A settings file the user's run may not read, in a folder it may write: a
+// hi-score the run cannot see must not be replaced by a lower one.
+TEST_F(SettingsStoreTest, UnreadableFileKeepsItsHiScore) {
+    const auto file = scratch.Path() / "config" / "Zepik.ini";
+    const std::string text = "[PacmanHiScore]\n20104=0\n20105=80\n20106=153\n";
+    WriteText(file, text);
+    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    OpenToAll(scratch.Path());
+    MakeInaccessible(file);
+    RunWithoutRights([&] {
+        const auto restored = RunWithStoreFile(file);
+        return restored == GameOwn && emu::LastRunEnd() == emu::RunEnd::Stopped;
+    });
+    ExpectWholeAfterRun(file, text, GameOwn);  // the run restored nothing
 }
 
 }  // namespace
