@@ -6,6 +6,7 @@
 #define VELBOR_HARDWARE_RENDER_WALK_H
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "hardware/board_state.h"
@@ -15,8 +16,29 @@
 
 namespace pacmanhw::walk {
 
+// Pixel (x, y) of a cell is bit 8 x + y of its ShownMatches mask.
+inline std::uint64_t CellPixelBit(int x, int y) {
+    return std::uint64_t{1} << (x % 8 * 8 + y % 8);
+}
+
+// Compares the pixels of a cell that are not known to match, in the order
+// x outer, y inner, and draws those that differ.
 template <class Plot>
-void RepaintTile(int column, int row, Plot& plot) {
+void RepaintCell(int column, int row, std::uint64_t unknown, Plot& plot) {
+    for (; unknown != 0; unknown &= unknown - 1) {
+        const int bit = std::countr_zero(unknown);
+        const int x = 8 * column + bit / 8, y = 8 * row + bit % 8;
+        std::uint32_t& shown = Frames.ShownFrame[x][y];
+        const std::uint32_t composed = Frames.ComposedFrame[x][y];
+        if (shown == composed) continue;
+        shown = composed;
+        plot(x, y, composed);
+    }
+}
+
+// The same for a whole cell, as two plain loops.
+template <class Plot>
+void RepaintWholeCell(int column, int row, Plot& plot) {
     const int x0 = 8 * column, y0 = 8 * row;
     for (int x = x0; x < x0 + 8; ++x) {
         auto& shown = Frames.ShownFrame[x];
@@ -29,17 +51,20 @@ void RepaintTile(int column, int row, Plot& plot) {
     }
 }
 
-// A cell known to show its composed tile already needs no comparisons.
+// Only the pixels of a cell that are not known to match are compared: none
+// for a cell rewritten unchanged, those a sprite drew on for a cell under one.
 template <class Plot>
 void RepaintDirtyTiles(Plot plot) {
     for (int p = 0; p < VideoOffsets; ++p) {
         if (!Tiles.TileDirty[p]) continue;
         const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
-        bool& clean = Tiles.ShownComposed[column][row];
-        if (!clean) {
-            RepaintTile(column, row, plot);
-            clean = true;
+        std::uint64_t& matches = Tiles.ShownMatches[column][row];
+        if (matches == 0) {
+            RepaintWholeCell(column, row, plot);
+        } else if (matches != WholeCell) {
+            RepaintCell(column, row, ~matches, plot);
         }
+        matches = WholeCell;
         Tiles.TileDirty[p] = false;
     }
 }
@@ -91,7 +116,7 @@ void DrawSprite(const Sprite& sprite, Plot& plot) {
             const std::uint32_t colour = (*sprite.Colours)[image[i][j]];
             if (colour == 0 || colour == shown[y]) continue;
             shown[y] = colour;
-            Tiles.ShownComposed[x / 8][y / 8] = false;
+            Tiles.ShownMatches[x / 8][y / 8] &= ~CellPixelBit(x, y);
             plot(x, y, colour);
         }
     }

@@ -39,7 +39,7 @@ void ComposeTiles() {
         std::uint16_t& composed = Tiles.ComposedTile[column][row];
         if (composed == ComposedTileKey(code, palette)) continue;
         composed = ComposedTileKey(code, palette);
-        Tiles.ShownComposed[column][row] = false;
+        Tiles.ShownMatches[column][row] = 0;
         ComposeTile(column, row, code, palette);
     }
 }
@@ -56,7 +56,7 @@ void DrawSprites(platform::PictureSurface& surface) {
 
 void ForceFullRedraw() {
     Tiles.TileDirty.fill(true);
-    for (auto& column : Tiles.ShownComposed) column.fill(false);
+    for (auto& column : Tiles.ShownMatches) column.fill(0);
     // HiddenCell's part of ShownFrame stays as it is.
     for (int x = 0; x < ScreenWidth; ++x) {
         std::fill_n(Frames.ShownFrame[x].begin(), ScreenHeight, 0u);

@@ -30,10 +30,13 @@ struct TileTables {
     // The tile code and palette ComposedFrame holds over the cell (a ComposedTileKey),
     // 0 until ComposeTiles has drawn it; fresh tables hold 0.
     CellTable<std::uint16_t> ComposedTile;
-    // True while ShownFrame equals ComposedFrame over the cell: repainting it
-    // would draw nothing.
-    CellTable<bool> ShownComposed;
+    // The pixels of the cell known to show their composed colour (ShownFrame
+    // equals ComposedFrame there), bit 8 x + y for pixel (x, y) of the cell;
+    // fresh tables hold 0, so nothing is taken for granted.
+    CellTable<std::uint64_t> ShownMatches;
 };
+
+constexpr std::uint64_t WholeCell = ~std::uint64_t{0};  // all 64 pixels of a cell
 
 // ComposedTile's value for a tile code and palette 0..31; never 0.
 constexpr std::uint16_t ComposedTileKey(std::uint8_t code, int palette) {

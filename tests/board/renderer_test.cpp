@@ -395,7 +395,7 @@ TEST_F(RewriteTest, ARewrittenCellChangesOnlyWithItsCodeOrPalette) {
 }
 
 TEST_F(RewriteTest, ASpriteLeavingAnUnchangedCellGetsTheTileBack) {
-    const int p = Offset(10, 10);  // pixels from (80, 80)
+    const int p = Offset(10, 10);  // pixels 80..87, 80..87
     WriteTile(p, 8, Red);
     Frame();
     WriteTile(p, 8, Red);  // rewritten unchanged, as games do every frame
@@ -403,17 +403,24 @@ TEST_F(RewriteTest, ASpriteLeavingAnUnchangedCellGetsTheTileBack) {
     Frame();
     ASSERT_TRUE(surface.calls.empty());
 
-    PlaceSprite(3, Corner, 0, Blue, 84, 85);
+    // Columns 84..91, rows 85..100: 4 x 3 of its pixels fall in the cell.
+    PlaceSprite(3, LeftHalf, 0, Blue, 84, 85);
     Frame();
-    const std::vector<PixelSet> drawn = {{84, 85, Colours[Blue][1]}};
-    EXPECT_EQ(surface.calls, drawn);
+    ASSERT_EQ(surface.calls.size(), 8u * 16);
 
     WriteTile(p, 8, Red);
-    PlaceSprite(3, Corner, 0, Blue, 100, 100);
+    PlaceSprite(3, LeftHalf, 0, Blue, 120, 120);
     surface.calls.clear();
     Frame();
-    const std::vector<PixelSet> moved = {{84, 85, Colours[Red][2]}, {100, 100, Colours[Blue][1]}};
-    EXPECT_EQ(surface.calls, moved);
+    EXPECT_EQ(surface.calls.size(), 2u * 8 * 16);  // painted back, drawn at the new place
+    std::vector<PixelSet> inCell, expected;
+    for (const PixelSet& call : surface.calls) {
+        if (call.x < 88 && call.y < 88) inCell.push_back(call);
+    }
+    for (int x = 84; x < 88; ++x) {
+        for (int y = 85; y < 88; ++y) expected.push_back({x, y, Colours[Red][2]});
+    }
+    EXPECT_EQ(inCell, expected);
 }
 
 TEST_F(RewriteTest, OffsetsSharingHiddenCellEachComposeItAgain) {
