@@ -22,6 +22,7 @@
 #include "drivers/catalogue.h"
 #include "fuzz/machine_probe.h"
 #include "hardware/board_state.h"
+#include "hardware/tile_tables.h"
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
@@ -160,6 +161,22 @@ void CheckPictures(probe::ProbeWindows& windows, const drivers::GameDriver& driv
     }
 }
 
+// The picture on the active surface is what ShownFrame says it is: one pixel
+// per emulated pixel, or two side by side on an even row with scan lines.
+void CheckShownFrame(probe::ProbeWindows& windows, const drivers::GameDriver& driver) {
+    const probe::ProbeSurface& surface = windows.Probe(emu::FullScreen());
+    const bool doubled = emu::FullScreen() != 0 && emu::Settings().ScanLines != 0;
+    const int scale = doubled ? 2 : 1;
+    for (int x = 0; x < pacmanhw::ScreenWidth; ++x)
+        for (int y = 0; y < pacmanhw::ScreenHeight; ++y) {
+            const std::uint32_t shown = pacmanhw::Frames.ShownFrame[x][y];
+            if (surface.Pixel(scale * x, scale * y) != shown ||
+                (doubled && (surface.Pixel(2 * x + 1, 2 * y) != shown ||
+                             surface.Pixel(2 * x, 2 * y + 1) != 0)))
+                Fail("the picture differs from what ShownFrame records", driver);
+        }
+}
+
 // Mostly a few presses and releases, now and then a burst, any shift state.
 void PressRandomKeys(Random& random) {
     const int events = random.Below(8) == 0 ? 64 : random.Below(6);
@@ -199,6 +216,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
         const std::int64_t frame = emu::FramesCompleted() - 1;
         if (const char* broken = watch.CheckFrame(); *broken != '\0') Fail(broken, driver);
         CheckPictures(windows, driver);
+        if (frame % 8 == 0) CheckShownFrame(windows, driver);
         if (frame == driver.RestoreFrame) CheckRestored(driver, canonical);
         PressRandomKeys(random);
         if (frame == switchAt || frame == switchBackAt) emu::FullScreenCommand();
