@@ -36,7 +36,8 @@ void RepaintCell(int column, int row, std::uint64_t unknown, Plot& plot) {
     }
 }
 
-// The same for a whole cell, as two plain loops.
+// The same for a whole cell, as two plain loops: walking 64 bits costs more
+// than the comparisons it would save.
 template <class Plot>
 void RepaintWholeCell(int column, int row, Plot& plot) {
     const int x0 = 8 * column, y0 = 8 * row;
