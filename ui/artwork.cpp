@@ -1,8 +1,8 @@
 #include "ui/artwork.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 namespace ui {
@@ -14,8 +14,8 @@ const QColor MazeBlue(33, 33, 255);
 const QColor DotPeach(255, 184, 174);
 const QColor Yellow(255, 255, 0);
 const QColor White(222, 222, 255);
-const std::array<QColor, 4> GhostColours{QColor(255, 0, 0), QColor(255, 184, 255),
-                                         QColor(0, 255, 255), QColor(255, 184, 81)};
+const std::array<QColor, 4> RingColours{QColor(255, 0, 0), QColor(255, 184, 255),
+                                        QColor(0, 255, 255), QColor(255, 184, 81)};
 
 // A 5 x 7 pixel font for the few characters the title shows: one string per
 // row, '#' for a lit pixel.
@@ -69,37 +69,24 @@ void DrawMazeFrame(QPainter& painter, QRect outer, int radius) {
     painter.drawRoundedRect(outer.adjusted(6, 6, -6, -6), radius - 4, radius - 4);
 }
 
-void DrawChomper(QPainter& painter, QPointF centre, double radius) {
+// The board-test program's player: an arrow pointing right.
+void DrawArrow(QPainter& painter, QPointF centre, double radius) {
+    const QPointF points[] = {
+        centre + QPointF(-radius, -0.45 * radius), centre + QPointF(0.1 * radius, -0.45 * radius),
+        centre + QPointF(0.1 * radius, -radius),   centre + QPointF(radius, 0),
+        centre + QPointF(0.1 * radius, radius),    centre + QPointF(0.1 * radius, 0.45 * radius),
+        centre + QPointF(-radius, 0.45 * radius),
+    };
     painter.setPen(Qt::NoPen);
     painter.setBrush(Yellow);
-    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    painter.drawPie(box, 35 * 16, 290 * 16);  // mouth open to the right
+    painter.drawPolygon(points, static_cast<int>(std::size(points)));
 }
 
-void DrawGhost(QPainter& painter, QPointF centre, double radius, QColor body) {
-    QPainterPath outline;
-    const double left = centre.x() - radius, right = centre.x() + radius;
-    const double bottom = centre.y() + radius;
-    outline.moveTo(left, bottom);
-    outline.arcTo(QRectF(left, centre.y() - radius, 2 * radius, 2 * radius), 180, -180);
-    outline.lineTo(right, bottom);
-    const double step = radius / 2;
-    for (int tooth = 0; tooth < 4; ++tooth) {
-        const double x = right - tooth * step;
-        outline.lineTo(x - step / 2, bottom - step / 2);
-        outline.lineTo(x - step, bottom);
-    }
-    outline.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(body);
-    painter.drawPath(outline);
-    for (double side : {-0.4, 0.4}) {
-        const QPointF eye(centre.x() + side * radius, centre.y() - 0.1 * radius);
-        painter.setBrush(White);
-        painter.drawEllipse(eye, 0.28 * radius, 0.34 * radius);
-        painter.setBrush(MazeBlue);
-        painter.drawEllipse(eye + QPointF(0.12 * radius, 0), 0.14 * radius, 0.16 * radius);
-    }
+// The board-test program's moving sprites: rings in four palettes.
+void DrawRing(QPainter& painter, QPointF centre, double radius, QColor colour) {
+    painter.setPen(QPen(colour, 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, radius, radius);
 }
 
 void DrawDotRow(QPainter& painter, int y, int from, int to) {
@@ -119,9 +106,9 @@ QImage TitlePicture() {
     DrawPixelText(painter, "0.10", 104, 3, White);
     DrawMazeFrame(painter, QRect(34, 150, TitleWidth - 69, 100), 10);
     DrawDotRow(painter, 200, 130, 236);
-    DrawChomper(painter, QPointF(100, 200), 14);
-    for (int ghost = 0; ghost < 4; ++ghost) {
-        DrawGhost(painter, QPointF(70 + 48 * ghost, 290), 14, GhostColours[ghost]);
+    DrawArrow(painter, QPointF(100, 200), 14);
+    for (int ring = 0; ring < 4; ++ring) {
+        DrawRing(painter, QPointF(73 + 48 * ring, 290), 12, RingColours[ring]);
     }
     return picture;
 }
@@ -134,7 +121,7 @@ QImage ProgramIcon(int size) {
     painter.setPen(QPen(MazeBlue, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(1, 1, 30, 30);
-    DrawChomper(painter, QPointF(13, 16), 9);
+    DrawArrow(painter, QPointF(13, 16), 9);
     painter.setBrush(DotPeach);
     painter.drawRect(25, 15, 3, 3);
     return icon;
