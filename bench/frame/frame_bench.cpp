@@ -6,10 +6,13 @@
 // and the renderers'. Also counts the allocations made inside the frame loop,
 // which must be none.
 //
-//   velbor_frame_bench [--frames N] [--repeat R] [--steady] [--quick]
+//   velbor_frame_bench [--frames N] [--repeat R] [--steady | --rom-set FILE] [--quick]
 //
 // With --steady the routine copies the same bytes every frame: RAM is rewritten
-// and every tile marked, but the picture does not change.
+// and every tile marked, but the picture does not change. With --rom-set the
+// board runs that pacman.rom image (the board-test program, say) instead; a
+// real program reads its input ports, so it has no all-plain twin and only the
+// CPU run with the board's handlers is timed beside it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,7 +222,19 @@ struct Options {
     std::int64_t frames = 20'000;
     int repeat = 5;
     bool steady = false;
+    std::string romSet;  // a pacman.rom image in place of the built-in program
 };
+
+std::vector<std::uint8_t> ReadRomSet(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> rom(0x6000, 0);
+    file.read(reinterpret_cast<char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+    if (!file && file.gcount() == 0) {
+        std::fprintf(stderr, "velbor_frame_bench: cannot read %s\n", path.c_str());
+        std::exit(2);
+    }
+    return rom;
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -230,6 +245,8 @@ Options ParseOptions(int argc, char** argv) {
             options.repeat = 1;
         } else if (argument == "--steady") {
             options.steady = true;
+        } else if (argument == "--rom-set" && i + 1 < argc) {
+            options.romSet = argv[++i];
         } else if (argument == "--frames" && i + 1 < argc) {
             options.frames = std::max(1L, std::atol(argv[++i]));
         } else if (argument == "--repeat" && i + 1 < argc) {
@@ -237,7 +254,8 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             std::fprintf(
                 stderr,
-                "usage: velbor_frame_bench [--frames N] [--repeat R] [--steady] [--quick]\n");
+                "usage: velbor_frame_bench [--frames N] [--repeat R] [--steady | --rom-set FILE] "
+                "[--quick]\n");
             std::exit(2);
         }
     }
@@ -248,7 +266,9 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
-    const std::vector<std::uint8_t> rom = BenchRomSet(options.steady);
+    const bool ownProgram = options.romSet.empty();
+    const std::vector<std::uint8_t> rom =
+        ownProgram ? BenchRomSet(options.steady) : ReadRomSet(options.romSet);
     char folder[] = "/tmp/velbor-frame-bench-XXXXXX";
     if (!::mkdtemp(folder)) return 1;
     std::ofstream(std::string(folder) + "/pacman.rom", std::ios::binary)
@@ -261,33 +281,37 @@ int main(int argc, char** argv) {
         board = std::min(board, result.seconds);
         allocations = std::max(allocations, result.allocations);
         const CpuResult withHandlers = RunCpu(rom, options.frames, true);
+        handled = std::min(handled, withHandlers.seconds);
+        if (!ownProgram) continue;
         const CpuResult plain = RunCpu(rom, options.frames, false);
         if (withHandlers.ram != plain.ram) {
             std::fprintf(stderr,
                          "velbor_frame_bench: the CPU runs with and without handlers differ\n");
             return 1;
         }
-        handled = std::min(handled, withHandlers.seconds);
         bare = std::min(bare, plain.seconds);
     }
     std::filesystem::remove_all(folder);
 
     const double frames = static_cast<double>(options.frames);
-    std::printf("picture             %s\n",
-                options.steady ? "steady (same bytes rewritten)" : "every pixel changes");
+    std::printf("picture             %s\n", !ownProgram      ? options.romSet.c_str()
+                                            : options.steady ? "steady (same bytes rewritten)"
+                                                             : "every pixel changes");
     std::printf("frames per run      %lld (best of %d)\n", static_cast<long long>(options.frames),
                 options.repeat);
     std::printf("board               %10.0f frames/s  %7.2f us/frame\n", frames / board,
                 1e6 * board / frames);
     std::printf("CPU with handlers   %10.0f frames/s  %7.2f us/frame\n", frames / handled,
                 1e6 * handled / frames);
-    std::printf("bare CPU            %10.0f frames/s  %7.2f us/frame\n", frames / bare,
-                1e6 * bare / frames);
-    std::printf("outside the CPU     %9.1f %% of the board's frame time\n",
-                100.0 * (board - bare) / board);
-    std::printf("board over bare CPU %+9.1f %%  (handlers %+.1f %%, drawing %+.1f %%)\n",
-                100.0 * (board - bare) / bare, 100.0 * (handled - bare) / bare,
-                100.0 * (board - handled) / bare);
+    std::printf("outside EXECZ80     %9.1f %% of the board's frame time\n",
+                100.0 * (board - handled) / board);
+    if (ownProgram) {
+        std::printf("bare CPU            %10.0f frames/s  %7.2f us/frame\n", frames / bare,
+                    1e6 * bare / frames);
+        std::printf("board over bare CPU %+9.1f %%  (handlers %+.1f %%, drawing %+.1f %%)\n",
+                    100.0 * (board - bare) / bare, 100.0 * (handled - bare) / bare,
+                    100.0 * (board - handled) / bare);
+    }
     std::printf("allocations in the frame loop: %ld\n", allocations);
     return allocations == 0 ? 0 : 1;
 }
