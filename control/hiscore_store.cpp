@@ -51,6 +51,7 @@ void StoreHiScores(const drivers::GameDriver& driver) {
         store.Save(SettingsApplication, section, std::to_string(address),
                    std::to_string(pacmanhw::RamByte(address)));
     });
+    store.Flush();  // the bytes of one hi-score reach the store together
 }
 
 }  // namespace emu

@@ -13,9 +13,13 @@ class SettingsStore {
     // The stored text, or fallback when the key is missing.
     virtual std::string Get(const std::string& application, const std::string& section,
                             const std::string& key, const std::string& fallback) = 0;
-    // Creates or replaces the entry.
+    // Creates or replaces the entry; a store may hold saves back until Flush.
     virtual void Save(const std::string& application, const std::string& section,
                       const std::string& key, const std::string& value) = 0;
+    // Writes the saves held back out as one whole, so that an interrupted
+    // write leaves all of them or none. A store that writes as it saves does
+    // nothing here.
+    virtual void Flush() {}
 };
 
 }  // namespace platform

@@ -37,7 +37,7 @@ Desktop::~Desktop() {
 }
 
 void Desktop::CloseProgram() {
-    settings_.Sync();
+    settings_.Flush();
     endProgram_();
 }
 

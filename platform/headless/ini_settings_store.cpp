@@ -57,33 +57,46 @@ void Warn(const std::string& what, const std::string& path) {
     std::fprintf(stderr, "velbor: settings file %s %s\n", path.c_str(), what.c_str());
 }
 
-}  // namespace
-
-std::optional<IniSections> ParseIni(std::string_view text) {
+// Reads the lines of an INI text; a bad line ends the reading with nothing
+// when strict, and is passed over otherwise.
+std::optional<IniSections> ReadIni(std::string_view text, bool strict) {
     IniSections sections;
-    std::string section(GeneralSection);
+    std::optional<std::string> section(GeneralSection);  // none after a bad [Section] line
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (HasControlCharacter(line)) return std::nullopt;
+        bool bad = HasControlCharacter(line);
         line = Trim(line);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) return std::nullopt;
-            section = std::string(Trim(line.substr(1, line.size() - 2)));
-            if (section.empty()) return std::nullopt;
-            sections[section];
-            continue;
+        if (!bad && (line.empty() || line.front() == ';' || line.front() == '#')) continue;
+        if (!bad && line.front() == '[') {
+            const auto name = line.size() >= 3 && line.back() == ']'
+                                  ? Trim(line.substr(1, line.size() - 2))
+                                  : std::string_view{};
+            section.reset();
+            if (!name.empty()) section = sections.try_emplace(std::string(name)).first->first;
+            if (section || !strict) continue;
+            return std::nullopt;
         }
         const auto equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0) return std::nullopt;
-        const auto key = Trim(line.substr(0, equals));
-        if (key.empty()) return std::nullopt;
-        sections[section][std::string(key)] = std::string(Trim(line.substr(equals + 1)));
+        const auto key =
+            equals == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, equals));
+        bad = bad || key.empty() || !section;
+        if (bad && strict) return std::nullopt;
+        if (!bad) sections[*section][std::string(key)] = std::string(Trim(line.substr(equals + 1)));
     }
     return sections;
+}
+
+}  // namespace
+
+std::optional<IniSections> ParseIni(std::string_view text) {
+    return ReadIni(text, true);
+}
+
+IniSections SalvageIni(std::string_view text) {
+    return *ReadIni(text, false);
 }
 
 std::string FormatIni(const IniSections& sections) {
@@ -101,15 +114,16 @@ IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
     const auto text = ReadWholeFile(path_, missing);
     if (missing) return;
     if (!text) {
-        Warn("cannot be read; starting with no stored settings", path_);
+        Warn("cannot be read; starting with no stored settings and leaving the file alone", path_);
+        writable_ = false;
         return;
     }
-    auto sections = ParseIni(*text);
-    if (!sections) {
-        Warn("is not a valid INI file; starting with no stored settings", path_);
-        return;
-    }
-    sections_ = std::move(*sections);
+    if (!ParseIni(*text)) Warn("has lines that are not INI; they are passed over", path_);
+    sections_ = SalvageIni(*text);
+}
+
+IniSettingsStore::~IniSettingsStore() {
+    Flush();
 }
 
 std::string IniSettingsStore::Get(const std::string&, const std::string& section,
@@ -128,8 +142,13 @@ void IniSettingsStore::Save(const std::string&, const std::string& section, cons
         return;
     }
     sections_[section][key] = value;
-    if (!path_.empty() && !WriteFile())
-        Warn("could not be written: " + std::string(std::strerror(errno)), path_);
+    pending_ = true;
+}
+
+void IniSettingsStore::Flush() {
+    if (path_.empty() || !pending_ || !writable_) return;
+    pending_ = false;
+    if (!WriteFile()) Warn("could not be written: " + std::string(std::strerror(errno)), path_);
 }
 
 bool IniSettingsStore::WriteFile() const {

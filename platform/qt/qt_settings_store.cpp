@@ -19,7 +19,7 @@ void QtSettingsStore::Save(const std::string& application, const std::string& se
     For(application).setValue(KeyPath(section, key), QString::fromStdString(value));
 }
 
-void QtSettingsStore::Sync() {
+void QtSettingsStore::Flush() {
     for (auto& [application, settings] : files_) settings->sync();
 }
 

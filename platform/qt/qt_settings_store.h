@@ -25,7 +25,7 @@ class QtSettingsStore final : public platform::SettingsStore {
               const std::string& value) override;
 
     // Writes every pending change to disk now.
-    void Sync();
+    void Flush() override;
     // The INI file of an application.
     QString FileName(const std::string& application);
 

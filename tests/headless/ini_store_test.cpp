@@ -44,6 +44,15 @@ TEST(IniText, RejectsLinesThatAreNotIni) {
     EXPECT_FALSE(headless::ParseIni(std::string_view("[A]\nk=v\0w\n", 11)));
 }
 
+TEST(IniText, SalvageKeepsWhatADamagedTextStillHolds) {
+    const auto sections = headless::SalvageIni(
+        "junk before\n[PacmanHiScore]\n20104=0\nthis line is junk\n20105=80\n\x01\x02\n"
+        "[unclosed\nlost=1\n[MsPacmanHiScore]\n=5\n20104=4\n");
+    const headless::IniSections expected{{"MsPacmanHiScore", {{"20104", "4"}}},
+                                         {"PacmanHiScore", {{"20104", "0"}, {"20105", "80"}}}};
+    EXPECT_EQ(sections, expected);
+}
+
 TEST(IniText, FormatReadsBackTheSame) {
     const headless::IniSections sections{{"MsPacmanHiScore", {{"20104", "4"}}},
                                          {"PacmanHiScore", {{"20104", "80"}, {"20105", "0"}}}};
@@ -82,6 +91,7 @@ TEST_F(IniFile, GarbageReadsAsEmptyAndIsLeftUntilAWholeFileReplacesIt) {
     EXPECT_EQ(store.Get("Zepik", "PacmanHiScore", "20104", "9999"), "9999");
     EXPECT_EQ(ReadText(File()), garbage);  // reading changes nothing
     store.Save("Zepik", "PacmanHiScore", "20104", "80");
+    store.Flush();
     EXPECT_EQ(ReadText(File()), "[PacmanHiScore]\n20104=80\n");
 }
 
@@ -90,6 +100,8 @@ TEST_F(IniFile, SaveReplacesTheFileAtomicallyAndLeavesNoTemporaryFile) {
     IniSettingsStore store(File().string());
     std::ifstream heldOpen(File());  // a reader holding the old file keeps reading the old text
     store.Save("Zepik", "PacmanHiScore", "20105", "2");
+    EXPECT_EQ(ReadText(File()), "[PacmanHiScore]\n20104=1\n");  // held back until Flush
+    store.Flush();
     std::string oldText((std::istreambuf_iterator<char>(heldOpen)),
                         std::istreambuf_iterator<char>());
     EXPECT_EQ(oldText, "[PacmanHiScore]\n20104=1\n");
@@ -106,6 +118,7 @@ TEST_F(IniFile, FailedSaveKeepsTheOldFile) {
     std::filesystem::remove(File());
     std::filesystem::create_directory(File());  // rename cannot replace a directory
     store.Save("Zepik", "PacmanHiScore", "20104", "2");
+    store.Flush();
     EXPECT_TRUE(std::filesystem::is_directory(File()));
     EXPECT_EQ(store.Get("Zepik", "PacmanHiScore", "20104", ""), "2");  // kept in memory
     int entries = 0;

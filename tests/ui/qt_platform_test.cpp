@@ -120,7 +120,7 @@ TEST(QtSettingsStoreTest, SavesIntoIniGroupsAndReadsBackWithFallback) {
         EXPECT_EQ(store.Get("Zepik", "PacmanHiScore", "20104", "9999"), "9999");
         store.Save("Zepik", "PacmanHiScore", "20104", "86");
         store.Save("Zepik", "MsPacmanHiScore", "20107", "0");
-        store.Sync();
+        store.Flush();
         EXPECT_EQ(store.Get("Zepik", "PacmanHiScore", "20104", "9999"), "86");
     }
     QSettings onDisk(folder.path() + "/Zepik.ini", QSettings::IniFormat);
