@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,36 @@ TEST_F(Program, HeadlessRunWritesSummaryPictureRamAndHiScore) {
     EXPECT_EQ(shot.pixel(27 * 8, 3 * 8),
               qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     EXPECT_EQ(shot.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+// Each driver runs the test program from its own single files, laid out as
+// its ROM list names them (shared graphics folders and Ms. Pacman's nine
+// files included); the program counts one interrupt per frame after the first.
+TEST_F(Program, EveryDriverRunsFromItsOwnSingleFiles) {
+    const auto image = testing_support::TestProgramRomSet();
+    for (int index = 0; index < drivers::DriverCount; ++index) {
+        const drivers::GameDriver& driver = drivers::DriverAt(index);
+        const std::string set = "sets/" + std::string(driver.ModuleName) + "/";
+        for (std::size_t entry = 1; entry < driver.RomList.size(); ++entry) {
+            const drivers::RomFileEntry& file = driver.RomList[entry];
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length), 0);
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                const std::size_t from = static_cast<std::size_t>(file.LoadOffset) + i;
+                if (from < image.size()) bytes[i] = image[from];
+            }
+            std::string path(file.Path);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            folder.Write(set + path, bytes);
+        }
+        const Outcome outcome =
+            Run({"--headless", "--game", std::string(driver.ModuleName), "--frames", "100",
+                 "--rom-dir", In(set), "--dump-ram", In("ram.bin")});
+        ASSERT_EQ(outcome.status, 0) << driver.ModuleName << ": " << outcome.err;
+        const std::string ram = ReadText(In("ram.bin"));
+        ASSERT_EQ(ram.size(), 0x10000u);
+        EXPECT_EQ(static_cast<std::uint8_t>(ram[testing_support::InterruptCounter]), 99)
+            << driver.ModuleName;
+    }
 }
 
 TEST_F(Program, SecondRunRestoresTheStoredHiScore) {
