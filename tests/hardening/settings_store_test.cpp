@@ -1,9 +1,10 @@
 // The settings store as users' disks leave it: garbage, numbers out of range,
-// negative, huge, signed or spaced, a section missing, keys twice, a folder
-// that is missing or cannot be written. The test game keeps its own start-up
-// hi-score (17, 34, 51) unless a stored byte is restored over it; after every
-// run the file must still parse, keep every other section, and hold the
-// hi-score either as it was or replaced whole by the run's final bytes.
+// negative, huge, signed or spaced, a junk line, a section missing, keys
+// twice, a file that cannot be read, a folder that is missing or cannot be
+// written. The test game keeps its own start-up hi-score (17, 34, 51) unless
+// a stored byte is restored over it; after every run the file must be left as
+// it was, or parse, keep every other section, and hold the hi-score it had or
+// the run's final bytes, whole and never lower than before.
 #include <array>
 #include <optional>
 
