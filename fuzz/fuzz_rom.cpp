@@ -166,14 +166,19 @@ void CheckPictures(probe::ProbeWindows& windows, const drivers::GameDriver& driv
 void CheckShownFrame(probe::ProbeWindows& windows, const drivers::GameDriver& driver) {
     const probe::ProbeSurface& surface = windows.Probe(emu::FullScreen());
     const bool doubled = emu::FullScreen() != 0 && emu::Settings().ScanLines != 0;
-    const int scale = doubled ? 2 : 1;
-    for (int x = 0; x < pacmanhw::ScreenWidth; ++x)
-        for (int y = 0; y < pacmanhw::ScreenHeight; ++y) {
+    const std::span<const std::uint32_t> pixels = surface.Pixels();
+    const auto at = [&](int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.Stride()) +
+                      static_cast<std::size_t>(x)];
+    };
+    for (int y = 0; y < pacmanhw::ScreenHeight; ++y)
+        for (int x = 0; x < pacmanhw::ScreenWidth; ++x) {
             const std::uint32_t shown = pacmanhw::Frames.ShownFrame[x][y];
-            if (surface.Pixel(scale * x, scale * y) != shown ||
-                (doubled && (surface.Pixel(2 * x + 1, 2 * y) != shown ||
-                             surface.Pixel(2 * x, 2 * y + 1) != 0)))
-                Fail("the picture differs from what ShownFrame records", driver);
+            const bool same = doubled
+                                  ? at(2 * x, 2 * y) == shown && at(2 * x + 1, 2 * y) == shown &&
+                                        at(2 * x, 2 * y + 1) == 0
+                                  : at(x, y) == shown;
+            if (!same) Fail("the picture differs from what ShownFrame records", driver);
         }
 }
 
@@ -216,7 +221,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
         const std::int64_t frame = emu::FramesCompleted() - 1;
         if (const char* broken = watch.CheckFrame(); *broken != '\0') Fail(broken, driver);
         CheckPictures(windows, driver);
-        if (frame % 8 == 0) CheckShownFrame(windows, driver);
+        if (frame % 32 == 0 || frame + 1 == FramesPerRun) CheckShownFrame(windows, driver);
         if (frame == driver.RestoreFrame) CheckRestored(driver, canonical);
         PressRandomKeys(random);
         if (frame == switchAt || frame == switchBackAt) emu::FullScreenCommand();

@@ -42,7 +42,9 @@ class ProbeSurface final : public platform::PictureSurface {
     std::int64_t PixelsSet() const { return pixelsSet_; }
     std::int64_t OutsidePixels() const { return outside_; }
     std::int64_t ForeignColours() const { return foreign_; }
+    // Row by row, Stride() pixels per row.
     std::span<const std::uint32_t> Pixels() const { return pixels_; }
+    int Stride() const { return extentWidth_; }
 
   private:
     bool InPalette(std::uint32_t colour);
