@@ -26,7 +26,7 @@ struct AccessCase {
 
 class MachineSetup : public ::testing::Test {
   protected:
-    void Setup(const drivers::GameDriver& driver) {
+    void Prepare(const drivers::GameDriver& driver) {
         drivers::DescribeDriver(driver);
         emu::SetupMachine(driver);
     }
@@ -38,7 +38,7 @@ class MachineSetup : public ::testing::Test {
 };
 
 TEST_F(MachineSetup, PacmanAccessPlaneIncludesEachRegionsEnd) {
-    Setup(drivers::DriverAt(0));
+    Prepare(drivers::DriverAt(0));
     ExpectAccess({{0x0000, AccessRom},
                   {0x3FFF, AccessRom},
                   {0x4000, AccessHandled},
@@ -60,7 +60,7 @@ TEST_F(MachineSetup, PacmanAccessPlaneIncludesEachRegionsEnd) {
 }
 
 TEST_F(MachineSetup, MsPacmanAddsItsUpperRom) {
-    Setup(drivers::DriverAt(*drivers::FindDriver("mspacman")));
+    Prepare(drivers::DriverAt(*drivers::FindDriver("mspacman")));
     ExpectAccess({{0x7FFF, AccessPlain},
                   {0x8000, AccessRom},
                   {0x9FFF, AccessRom},
@@ -78,7 +78,7 @@ TEST_F(MachineSetup, LaterRegionsWinWhereTheyTouchAndLengthZeroMarksOneAddress) 
     }};
     drivers::GameDriver driver = drivers::DriverAt(0);
     driver.MemoryMap = map;
-    Setup(driver);
+    Prepare(driver);
     ExpectAccess({{0x0FFF, AccessPlain},
                   {0x1000, AccessRom},
                   {0x100F, AccessRom},
@@ -94,7 +94,7 @@ TEST_F(MachineSetup, StartsWithBlackFramesAndNoStopRequest) {
     pacmanhw::Frames.ComposedFrame[10][20] = 0x123456;
     pacmanhw::Frames.ShownFrame[231][295] = 0xFFFFFF;
     emu::State().StopRequested = true;
-    Setup(drivers::DriverAt(0));
+    Prepare(drivers::DriverAt(0));
     EXPECT_EQ(pacmanhw::Frames.ComposedFrame[10][20], 0u);
     EXPECT_EQ(pacmanhw::Frames.ShownFrame[231][295], 0u);
     EXPECT_FALSE(emu::StopRequested());

@@ -89,16 +89,16 @@ TEST_F(RunCommandsTest, PlayClickedInTheFileMenuRunsWithTheMenuClosed) {
 
 TEST_F(RunCommandsTest, ReturnAndKeypadEnterStartPacmanWhenNoGameIsShown) {
     WriteRomSet(RomFolder(), 0, HiScoreProgram());
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
-                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    for (const auto& enter : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                              std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
         WindowState during{};
         AtFrame(3, [&] {
             during = Capture(Main());
             // The picture is shown now, so a second Enter starts nothing.
-            QTest::keyClick(Main().windowHandle(), key, modifiers);
+            QTest::keyClick(Main().windowHandle(), enter.first, enter.second);
             emu::HandleKeyDown(emu::EscKey, 0);
         });
-        QTest::keyClick(Main().windowHandle(), key, modifiers);
+        QTest::keyClick(Main().windowHandle(), enter.first, enter.second);
         EXPECT_EQ(during.caption, "Velbor 0.10 - Pacman");
         EXPECT_TRUE(during.pictureShown);
         EXPECT_FALSE(emu::EmulationRunning());
