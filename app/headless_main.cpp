@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "app/front_ends.h"
 #include "control/emu.h"
 #include "drivers/catalogue.h"
+#include "platform/file_system.h"
 #include "platform/headless/console_services.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/ini_settings_store.h"
@@ -67,18 +67,9 @@ class ScriptedPump {
     int shownSurface_ = 0;
 };
 
-std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
-}
-
 std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path) {
     if (path.empty()) return std::vector<ScriptedKey>{};
-    const auto text = ReadTextFile(path);
+    const auto text = platform::ReadTextFile(path);
     if (!text) {
         std::fprintf(stderr, "velbor: cannot read the input file %s\n", path.c_str());
         return std::nullopt;

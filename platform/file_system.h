@@ -35,6 +35,10 @@ class FileSystem {
     std::string baseDirectory_;
 };
 
+// The whole file at path (a host path, not a ROM path), or nothing when it
+// cannot be opened or read.
+std::optional<std::string> ReadTextFile(const std::string& path);
+
 }  // namespace platform
 
 #endif

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace headless {
 namespace {
@@ -45,12 +45,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool& missing)
     std::error_code error;
     missing = !std::filesystem::exists(path, error) && !error;
     if (missing) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
+    return platform::ReadTextFile(path);
 }
 
 void Warn(const std::string& what, const std::string& path) {
