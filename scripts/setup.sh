@@ -10,6 +10,8 @@ packages=(
   z80asm
   xvfb xauth desktop-file-utils
   clang clang-format libclang-rt-14-dev git
+  libsdl2-dev libarchive-dev zip p7zip-full
+  xdotool x11-apps x11-utils
 )
 
 missing=()
