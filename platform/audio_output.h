@@ -20,6 +20,9 @@ class AudioOutput {
     virtual void Queue(const std::int16_t* samples, int count) = 0;
     // Ends the stream; what is still queued may be dropped.
     virtual void Close() = 0;
+    // True for a speaker, which only makes sense of a run at the board's own
+    // pace; false for a recorder (a WAV file), which takes every frame.
+    virtual bool RealTime() const = 0;
 };
 
 }  // namespace platform
