@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "drivers/catalogue.h"
+#include "velbor_version.h"
 
 namespace app {
 namespace {
@@ -235,7 +236,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-    return "velbor 0.10\n";
+    return "velbor " VELBOR_VERSION "\n";
 }
 
 }  // namespace app

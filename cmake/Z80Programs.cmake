@@ -1,5 +1,5 @@
 # Debian's z80asm, and a rule that assembles small Z80 programs into ROM images.
-find_program(VELBOR_Z80ASM z80asm REQUIRED)
+velbor_require_program(VELBOR_Z80ASM z80asm z80asm)
 
 # velbor_assemble_z80(IMAGES_VAR SOURCE_DIR OUTPUT_DIR WHAT PROGRAM...):
 # SOURCE_DIR/PROGRAM.asm becomes OUTPUT_DIR/PROGRAM.rom; IMAGES_VAR receives

@@ -13,6 +13,7 @@
 #include "platform/performance_counter.h"
 #include "platform/settings_store.h"
 #include "platform/window_system.h"
+#include "velbor_version.h"
 
 namespace emu {
 
@@ -40,7 +41,7 @@ void InitFramePacing();
 bool PacingAvailable();
 
 // The main window's caption while no game runs.
-constexpr const char* NoGameCaption = "Velbor 0.10 - No Game Loaded";
+constexpr const char* NoGameCaption = VELBOR_CAPTION("No Game Loaded");
 
 // The menu commands of the main window.
 void StartGame(std::int16_t index);  // Play item index 0..7; returns when the run has ended

@@ -1,6 +1,7 @@
 // Hangly Man: its own program ROMs with the Pacman graphics, all in the folder hangly.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "velbor_version.h"
 
 namespace drivers::hangly {
 
@@ -17,6 +18,6 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver =
-    pacman::Variant({"hangly", 6, "Hangly Man", "Velbor 0.10 - Hangly Man"}, Roms);
+    pacman::Variant({"hangly", 6, "Hangly Man", VELBOR_CAPTION("Hangly Man")}, Roms);
 
 }  // namespace drivers::hangly

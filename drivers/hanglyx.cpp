@@ -1,6 +1,7 @@
 // Hangly Man (Set II): its own program ROMs, the second graphics set from the folder pacman.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "velbor_version.h"
 
 namespace drivers::hanglyx {
 
@@ -17,6 +18,6 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver = pacman::Variant(
-    {"hanglyx", 7, "Hangly Man (Set II)", "Velbor 0.10 - Hangly Man (Set II)"}, Roms);
+    {"hanglyx", 7, "Hangly Man (Set II)", VELBOR_CAPTION("Hangly Man (Set II)")}, Roms);
 
 }  // namespace drivers::hanglyx

@@ -4,6 +4,7 @@
 
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "velbor_version.h"
 
 namespace drivers::mspacman {
 
@@ -38,7 +39,7 @@ constexpr GameDriver Driver{
     .ModuleName = "mspacman",
     .MenuIndex = 5,
     .MenuCaption = "Ms Pacman",
-    .WindowCaption = "Velbor 0.10 - Ms. Pacman",
+    .WindowCaption = VELBOR_CAPTION("Ms. Pacman"),
     .RomList = Roms,
     .MemoryMap = Map,
     .Palette = &pacman::Palette,

@@ -1,6 +1,7 @@
 // Pacman: the reference set; its combined file lies beside the folder pacman.
 #include "drivers/pacman.h"
 #include "drivers/modules.h"
+#include "velbor_version.h"
 
 namespace drivers::pacman {
 
@@ -17,6 +18,6 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver =
-    pacman::Variant({"pacman", 0, "Pacman", "Velbor 0.10 - Pacman"}, Roms);
+    pacman::Variant({"pacman", 0, "Pacman", VELBOR_CAPTION("Pacman")}, Roms);
 
 }  // namespace drivers::pacman

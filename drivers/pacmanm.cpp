@@ -1,6 +1,7 @@
 // Pacman (Midway License): its own program ROMs, the graphics from the folder pacman.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "velbor_version.h"
 
 namespace drivers::pacmanm {
 
@@ -17,6 +18,6 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver = pacman::Variant(
-    {"pacmanm", 2, "Pacman (MidWay License)", "Velbor 0.10 - Pacman (Midway License)"}, Roms);
+    {"pacmanm", 2, "Pacman (MidWay License)", VELBOR_CAPTION("Pacman (Midway License)")}, Roms);
 
 }  // namespace drivers::pacmanm

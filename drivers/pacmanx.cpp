@@ -1,6 +1,7 @@
 // Pacman (Set II): the Namco program ROMs with the second graphics set.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "velbor_version.h"
 
 namespace drivers::pacmanx {
 
@@ -17,6 +18,6 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver =
-    pacman::Variant({"pacmanx", 1, "Pacman (Set II)", "Velbor 0.10 - Pacman (Set II)"}, Roms);
+    pacman::Variant({"pacmanx", 1, "Pacman (Set II)", VELBOR_CAPTION("Pacman (Set II)")}, Roms);
 
 }  // namespace drivers::pacmanx

@@ -1,6 +1,7 @@
 // Pac Plus (Set II): program and graphics ROMs of its own.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "velbor_version.h"
 
 namespace drivers::pacplusx {
 
@@ -17,6 +18,6 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver = pacman::Variant(
-    {"pacplusx", 3, "Pacman Plus (Set II)", "Velbor 0.10 - Pac Plus (Set II)"}, Roms);
+    {"pacplusx", 3, "Pacman Plus (Set II)", VELBOR_CAPTION("Pac Plus (Set II)")}, Roms);
 
 }  // namespace drivers::pacplusx

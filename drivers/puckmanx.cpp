@@ -1,6 +1,7 @@
 // Puckman (Set II): the Puckman program ROMs with the second graphics set.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "velbor_version.h"
 
 namespace drivers::puckmanx {
 
@@ -17,6 +18,6 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver =
-    pacman::Variant({"puckmanx", 4, "PuckMan (Set II)", "Velbor 0.10 - Puckman (Set II)"}, Roms);
+    pacman::Variant({"puckmanx", 4, "PuckMan (Set II)", VELBOR_CAPTION("Puckman (Set II)")}, Roms);
 
 }  // namespace drivers::puckmanx

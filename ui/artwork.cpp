@@ -1,4 +1,5 @@
 #include "ui/artwork.h"
+#include "velbor_version.h"
 
 #include <QPainter>
 #include <array>
@@ -103,7 +104,7 @@ QImage TitlePicture() {
     painter.setRenderHint(QPainter::Antialiasing);
     DrawMazeFrame(painter, QRect(4, 4, TitleWidth - 9, TitleHeight - 9), 14);
     DrawPixelText(painter, "VELBOR", 44, 6, Yellow);
-    DrawPixelText(painter, "0.10", 104, 3, White);
+    DrawPixelText(painter, VELBOR_VERSION, 104, 3, White);
     DrawMazeFrame(painter, QRect(34, 150, TitleWidth - 69, 100), 10);
     DrawDotRow(painter, 200, 130, 236);
     DrawArrow(painter, QPointF(100, 200), 14);

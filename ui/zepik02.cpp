@@ -5,6 +5,7 @@
 
 #include "ui/artwork.h"
 #include "ui/dialog_look.h"
+#include "velbor_version.h"
 
 namespace ui {
 
@@ -60,7 +61,8 @@ Zepik02::Zepik02(platform::MessageBox& messages) : QDialog(nullptr, FixedDialogF
     thanks->setFont(link);
     Colour(*thanks, QPalette::WindowText, QColor(0, 0, 255));
 
-    auto* title = Place(new QLabel("Velbor 0.10 Beta", this), "Label1", {48, 8, 233, 25});
+    auto* title =
+        Place(new QLabel("Velbor " VELBOR_VERSION " Beta", this), "Label1", {48, 8, 233, 25});
     title->setFont(DialogFont(13.5));
     Colour(*title, QPalette::WindowText, QColor(0, 255, 255));
 
