@@ -65,6 +65,7 @@ std::int16_t RemoveDc(std::uint16_t level) {
 void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels) {
     std::fill(levels.begin(), levels.end(), 0);
     for (Voice& voice : voices) {
+        if ((voice.Frequency & AccumulatorMask) == 0 || (voice.Volume & 0x0F) == 0) continue;
         const std::uint8_t* wave = &prom[(voice.Waveform & 7) * WaveformLength];
         const std::uint32_t frequency = voice.Frequency & AccumulatorMask;
         std::uint32_t accumulator = voice.Accumulator & AccumulatorMask;

@@ -32,7 +32,8 @@ struct Voice {
 using Voices = std::array<Voice, VoiceCount>;
 
 // Advances every voice by levels.size() samples and writes the board's
-// output level (0-675) of each sample.
+// output level (0-675) of each sample. A voice whose frequency or volume is
+// zero adds nothing.
 void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels);
 
 // The voices as the generator holds them between frames.
