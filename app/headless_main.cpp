@@ -119,11 +119,11 @@ bool WriteOutputs(const CommandLine& commandLine, headless::HeadlessWindowSystem
 }
 
 // --wav asks for sound, so a set without its waveform PROM cannot give it.
-bool CheckWaveformProm(const drivers::GameDriver& driver) {
+bool CheckWaveformProm(const drivers::GameDriver& driver, const platform::FileSystem& files) {
     if (emu::FindWaveformProm(driver)) return true;
     std::string paths;
     for (const std::string& path : emu::WaveformPromPaths(driver))
-        paths += (paths.empty() ? "" : " or ") + path;
+        paths += (paths.empty() ? "" : " or ") + files.Resolve(path);
     std::fprintf(stderr,
                  "velbor: --wav: the waveform PROM of %s was not found or cannot be read (looked "
                  "for %s); the game has no sound to record\n",
@@ -162,7 +162,8 @@ int RunHeadless(const CommandLine& commandLine) {
     emu::InstallPlatform({&windows, &settings, &files, &platform::SteadyClockCounter(), &messages,
                           &help, commandLine.wavFile.empty() ? nullptr : &recorder});
     const int index = *drivers::FindDriver(*commandLine.game);
-    if (!commandLine.wavFile.empty() && !CheckWaveformProm(drivers::DriverAt(index))) return 1;
+    if (!commandLine.wavFile.empty() && !CheckWaveformProm(drivers::DriverAt(index), files))
+        return 1;
     emu::InitFramePacing();
     emu::Settings() = {static_cast<std::uint8_t>(commandLine.throttle && emu::PacingAvailable()),
                        static_cast<std::uint8_t>(commandLine.skipFrame),
