@@ -9,6 +9,7 @@ namespace {
 
 constexpr int WaveformLength = 32;
 constexpr int WaveformShift = 15;  // the accumulator's top five bits pick the sample
+constexpr int PhaseShift = 12;     // 20 bits moved to the top of 32
 
 // Where each voice's registers lie. Voices 2 and 3 have no registers for
 // bits 0-3 of their accumulator and frequency: those bits are always 0.
@@ -27,15 +28,18 @@ constexpr std::array<VoiceLayout, VoiceCount> Layout{{
 }};
 
 // The coupling capacitor as a first-order high-pass of about 3.7 Hz: the
-// DC level follows the output with a time constant of 2^12 samples.
+// DC level follows the output with a time constant of 2^12 samples. It is
+// held for a block of 16 samples, a 256th of that time constant, so the
+// samples of a block are filtered side by side.
 constexpr int DcShift = 12;
-constexpr int LevelFraction = 16;        // fixed-point bits of the filter
-constexpr std::int64_t OutputGain = 48;  // 675 * 48 stays inside 16 bits
+constexpr int DcBlock = 16;
+constexpr int LevelFraction = 8;         // fixed-point bits of the filter
+constexpr std::int32_t OutputGain = 48;  // 675 * 48 stays inside 16 bits
 
 struct SoundState {
     Voices voices{};
     std::array<std::uint32_t, VoiceCount> accumulatorWritten{};
-    std::int64_t dcLevel = 0;  // in 1 / 2^LevelFraction of a level step
+    std::int32_t dcLevel = 0;  // in 1 / 2^LevelFraction of a level step
     std::array<std::uint16_t, SoundSamplesPerFrame> levels{};
 };
 SoundState State;
@@ -52,12 +56,20 @@ std::uint8_t Nibble(std::uint16_t address) {
     return RamByte(address) & 0x0F;
 }
 
-std::int16_t RemoveDc(std::uint16_t level) {
-    const std::int64_t input = static_cast<std::int64_t>(level) << LevelFraction;
-    const std::int64_t output = input - State.dcLevel;
-    State.dcLevel += output >> DcShift;
-    return static_cast<std::int16_t>(
-        std::clamp<std::int64_t>((output * OutputGain) >> LevelFraction, -32768, 32767));
+// The DC level never leaves 0 .. 675 << LevelFraction, so a sample stays
+// within +-675 * OutputGain.
+void RemoveDc(const std::uint16_t* levels, std::int16_t* samples) {
+    std::int32_t dc = State.dcLevel;
+    for (int first = 0; first < SoundSamplesPerFrame; first += DcBlock) {
+        std::int32_t difference = 0;
+        for (int i = first; i < first + DcBlock; ++i) {
+            const std::int32_t output = (levels[i] << LevelFraction) - dc;
+            difference += output;
+            samples[i] = static_cast<std::int16_t>((output * OutputGain) >> LevelFraction);
+        }
+        dc += difference >> DcShift;
+    }
+    State.dcLevel = dc;
 }
 
 }  // namespace
@@ -65,17 +77,22 @@ std::int16_t RemoveDc(std::uint16_t level) {
 void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels) {
     std::fill(levels.begin(), levels.end(), 0);
     for (Voice& voice : voices) {
-        if ((voice.Frequency & AccumulatorMask) == 0 || (voice.Volume & 0x0F) == 0) continue;
-        const std::uint8_t* wave = &prom[(voice.Waveform & 7) * WaveformLength];
-        const std::uint32_t frequency = voice.Frequency & AccumulatorMask;
-        std::uint32_t accumulator = voice.Accumulator & AccumulatorMask;
-        const auto volume = static_cast<std::uint16_t>(voice.Volume & 0x0F);
+        const std::uint32_t volume = voice.Volume & 0x0F;
+        if ((voice.Frequency & AccumulatorMask) == 0 || volume == 0) continue;
+        std::array<std::uint16_t, WaveformLength> output;  // each PROM sample times the volume
+        for (int s = 0; s < WaveformLength; ++s)
+            output[static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(
+                (prom[static_cast<std::size_t>((voice.Waveform & 7) * WaveformLength + s)] & 0x0F) *
+                volume);
+        // The 20-bit accumulator in the top of a 32-bit word wraps by itself.
+        const std::uint32_t step = (voice.Frequency & AccumulatorMask) << PhaseShift;
+        std::uint32_t phase = (voice.Accumulator & AccumulatorMask) << PhaseShift;
         for (std::uint16_t& level : levels) {
-            accumulator = (accumulator + frequency) & AccumulatorMask;
-            level = static_cast<std::uint16_t>(level + (wave[accumulator >> WaveformShift] & 0x0F) *
-                                                           volume);
+            phase += step;
+            level =
+                static_cast<std::uint16_t>(level + output[phase >> (WaveformShift + PhaseShift)]);
         }
-        voice.Accumulator = accumulator;
+        voice.Accumulator = phase >> PhaseShift;
     }
 }
 
@@ -101,7 +118,7 @@ void GenerateSoundFrame(const WaveformProm& prom, SoundFrame& samples) {
     LoadSoundRegisters();
     MixVoices(State.voices, prom, State.levels);
     if ((RamByte(SoundEnableLatch) & 1) == 0) State.levels.fill(0);
-    std::transform(State.levels.begin(), State.levels.end(), samples.begin(), RemoveDc);
+    RemoveDc(State.levels.data(), samples.data());
 }
 
 void ResetSoundGenerator() {
