@@ -28,11 +28,12 @@ constexpr std::array<VoiceLayout, VoiceCount> Layout{{
 }};
 
 // The coupling capacitor as a first-order high-pass of about 3.7 Hz: the
-// DC level follows the output with a time constant of 2^12 samples. It is
-// held for a block of 16 samples, a 256th of that time constant, so the
-// samples of a block are filtered side by side.
+// DC level follows the output with a time constant of 2^12 samples. Over a
+// block of 16 samples, a 256th of that time constant, the level moves in a
+// straight line, so the samples of a block are filtered side by side.
 constexpr int DcShift = 12;
-constexpr int DcBlock = 16;
+constexpr int DcBlockShift = 4;
+constexpr int DcBlock = 1 << DcBlockShift;
 constexpr int LevelFraction = 8;         // fixed-point bits of the filter
 constexpr std::int32_t OutputGain = 48;  // 675 * 48 stays inside 16 bits
 
@@ -61,13 +62,15 @@ std::uint8_t Nibble(std::uint16_t address) {
 void RemoveDc(const std::uint16_t* levels, std::int16_t* samples) {
     std::int32_t dc = State.dcLevel;
     for (int first = 0; first < SoundSamplesPerFrame; first += DcBlock) {
-        std::int32_t difference = 0;
-        for (int i = first; i < first + DcBlock; ++i) {
-            const std::int32_t output = (levels[i] << LevelFraction) - dc;
-            difference += output;
-            samples[i] = static_cast<std::int16_t>((output * OutputGain) >> LevelFraction);
+        std::int32_t sum = 0;
+        for (int i = 0; i < DcBlock; ++i) sum += levels[first + i];
+        const std::int32_t move = ((sum << LevelFraction) - (dc << DcBlockShift)) >> DcShift;
+        for (int i = 0; i < DcBlock; ++i) {
+            const std::int32_t level = dc + ((move * i) >> DcBlockShift);
+            const std::int32_t output = (levels[first + i] << LevelFraction) - level;
+            samples[first + i] = static_cast<std::int16_t>((output * OutputGain) >> LevelFraction);
         }
-        dc += difference >> DcShift;
+        dc += move;
     }
     State.dcLevel = dc;
 }

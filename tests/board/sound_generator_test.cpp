@@ -191,7 +191,11 @@ TEST_F(SoundGenerator, TheDcLevelIsRemoved) {
     const auto steady = Frames(60);
     EXPECT_EQ(steady.front(), 225 * 48) << "the whole step passes at once";
     EXPECT_LT(std::abs(steady.back()), 50);
-    EXPECT_TRUE(std::is_sorted(steady.rbegin(), steady.rend())) << "a smooth decay";
+    EXPECT_TRUE(std::is_sorted(steady.rbegin(), steady.rend())) << "a decay";
+    int largestStep = 0;
+    for (std::size_t i = 1; i < steady.size(); ++i)
+        largestStep = std::max(largestStep, steady[i - 1] - steady[i]);
+    EXPECT_LE(largestStep, 3) << "a smooth decay, without steps";
 
     SetUp();
     PlayVoice1(10923, Square, 15);
