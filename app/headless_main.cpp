@@ -133,7 +133,14 @@ bool CheckWaveformProm(const drivers::GameDriver& driver, const platform::FileSy
 
 bool WavWritten(const CommandLine& commandLine, const headless::WavRecorder& recorder) {
     if (commandLine.wavFile.empty() || recorder.Written()) return true;
-    std::fprintf(stderr, "velbor: cannot write the WAV file %s\n", commandLine.wavFile.c_str());
+    if (recorder.Full())
+        std::fprintf(stderr,
+                     "velbor: the WAV file %s holds only the first %lld samples: a WAV file "
+                     "holds at most 4 GiB\n",
+                     commandLine.wavFile.c_str(),
+                     static_cast<long long>(recorder.SamplesWritten()));
+    else
+        std::fprintf(stderr, "velbor: cannot write the WAV file %s\n", commandLine.wavFile.c_str());
     return false;
 }
 

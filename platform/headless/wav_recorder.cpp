@@ -39,9 +39,9 @@ bool WavRecorder::Open(int samplesPerSecond) {
 }
 
 void WavRecorder::Queue(const std::int16_t* samples, int count) {
-    if (!file_.is_open() || failed_) return;
+    if (!file_.is_open() || failed_ || full_) return;
     if (samples_ + count > MaxSamples) {
-        failed_ = true;  // a RIFF file holds at most 4 GiB
+        full_ = true;
         return;
     }
     buffer_.clear();

@@ -26,7 +26,10 @@ class WavRecorder : public platform::AudioOutput {
     bool RealTime() const override { return false; }
 
     // True when the file was opened and every write reached it.
-    bool Written() const { return opened_ && !failed_; }
+    bool Written() const { return opened_ && !failed_ && !full_; }
+    // True when the stream outgrew the 4 GiB a WAV file can hold; the file
+    // keeps what came before, with a header that says so.
+    bool Full() const { return full_; }
     std::int64_t SamplesWritten() const { return samples_; }
 
   private:
@@ -39,6 +42,7 @@ class WavRecorder : public platform::AudioOutput {
     std::int64_t samples_ = 0;
     bool opened_ = false;
     bool failed_ = false;
+    bool full_ = false;
 };
 
 }  // namespace headless
