@@ -44,7 +44,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 14> Options{{
+const std::array<Option, 15> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -110,6 +110,11 @@ const std::array<Option, 14> Options{{
     {"--settings", true, true,
      [](CommandLine& c, const std::string& value, std::string&) {
          c.settingsFile = value;
+         return true;
+     }},
+    {"--wav", true, true,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.wavFile = value;
          return true;
      }},
 }};
@@ -213,6 +218,7 @@ std::string UsageText() {
            "              [--scan-lines] [--full-screen]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
+           "              [--wav FILE.wav]\n"
            "       velbor --help | --version\n"
            "\n"
            "  --game MODULE        start that game at once: " +
@@ -230,9 +236,13 @@ std::string UsageText() {
            "  --screenshot FILE    write the picture last shown as PNG\n"
            "  --dump-ram FILE      write the 64 KiB of RAM as seen by the CPU\n"
            "  --settings FILE      keep the hi-scores in this INI file (default: in memory)\n"
+           "  --wav FILE           record the sound as a WAV file: 16-bit PCM, mono,\n"
+           "                       96000 samples a second, 1600 a frame; needs the game's\n"
+           "                       waveform PROM (82s126.1m)\n"
            "\n"
-           "Exit status: 0 after a completed run, 1 when the ROM set is incomplete or an\n"
-           "output file cannot be written, 2 for a bad command line or input file.\n";
+           "Exit status: 0 after a completed run, 1 when the ROM set is incomplete, --wav\n"
+           "finds no waveform PROM or an output file cannot be written, 2 for a bad command\n"
+           "line or input file.\n";
 }
 
 std::string VersionText() {

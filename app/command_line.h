@@ -26,6 +26,7 @@ struct CommandLine {
     std::string screenshotFile;
     std::string dumpRamFile;
     std::string settingsFile;
+    std::string wavFile;  // the run's sound, 16-bit mono at 96 kHz
 };
 
 // Parses argv[1..]; on a bad argument returns nothing and sets error to a

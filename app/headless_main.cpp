@@ -12,11 +12,13 @@
 #include "app/command_line.h"
 #include "app/front_ends.h"
 #include "control/emu.h"
+#include "control/waveform_prom.h"
 #include "drivers/catalogue.h"
 #include "platform/file_system.h"
 #include "platform/headless/console_services.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/ini_settings_store.h"
+#include "platform/headless/wav_recorder.h"
 
 namespace app {
 namespace {
@@ -116,6 +118,32 @@ bool WriteOutputs(const CommandLine& commandLine, headless::HeadlessWindowSystem
     return written;
 }
 
+// --wav asks for sound, so a set without its waveform PROM cannot give it.
+bool CheckWaveformProm(const drivers::GameDriver& driver, const platform::FileSystem& files) {
+    if (emu::FindWaveformProm(driver)) return true;
+    std::string paths;
+    for (const std::string& path : emu::WaveformPromPaths(driver))
+        paths += (paths.empty() ? "" : " or ") + files.Resolve(path);
+    std::fprintf(stderr,
+                 "velbor: --wav: the waveform PROM of %s was not found or cannot be read (looked "
+                 "for %s); the game has no sound to record\n",
+                 std::string(driver.ModuleName).c_str(), paths.c_str());
+    return false;
+}
+
+bool WavWritten(const CommandLine& commandLine, const headless::WavRecorder& recorder) {
+    if (commandLine.wavFile.empty() || recorder.Written()) return true;
+    if (recorder.Full())
+        std::fprintf(stderr,
+                     "velbor: the WAV file %s holds only the first %lld samples: a WAV file "
+                     "holds at most 4 GiB\n",
+                     commandLine.wavFile.c_str(),
+                     static_cast<long long>(recorder.SamplesWritten()));
+    else
+        std::fprintf(stderr, "velbor: cannot write the WAV file %s\n", commandLine.wavFile.c_str());
+    return false;
+}
+
 void PrintSummary(double wallSeconds) {
     const auto frames = emu::FramesCompleted();
     const double rate = wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0.0;
@@ -137,8 +165,12 @@ int RunHeadless(const CommandLine& commandLine) {
     platform::FileSystem files(commandLine.romDirectory);
     headless::ConsoleMessageBox messages;
     headless::ConsoleHelpViewer help;
-    emu::InstallPlatform(
-        {&windows, &settings, &files, &platform::SteadyClockCounter(), &messages, &help});
+    headless::WavRecorder recorder(commandLine.wavFile);
+    emu::InstallPlatform({&windows, &settings, &files, &platform::SteadyClockCounter(), &messages,
+                          &help, commandLine.wavFile.empty() ? nullptr : &recorder});
+    const int index = *drivers::FindDriver(*commandLine.game);
+    if (!commandLine.wavFile.empty() && !CheckWaveformProm(drivers::DriverAt(index), files))
+        return 1;
     emu::InitFramePacing();
     emu::Settings() = {static_cast<std::uint8_t>(commandLine.throttle && emu::PacingAvailable()),
                        static_cast<std::uint8_t>(commandLine.skipFrame),
@@ -146,7 +178,6 @@ int RunHeadless(const CommandLine& commandLine) {
 
     ScriptedPump pump(std::move(*keys), commandLine.frames, commandLine.fullScreen);
     windows.SetPumpHook([&pump] { pump(); });
-    const int index = *drivers::FindDriver(*commandLine.game);
 
     const auto start = std::chrono::steady_clock::now();
     emu::StartGame(static_cast<std::int16_t>(index));
@@ -154,7 +185,8 @@ int RunHeadless(const CommandLine& commandLine) {
 
     if (emu::LastRunEnd() == emu::RunEnd::MissingRomSet) return 1;
     PrintSummary(wall.count());
-    return WriteOutputs(commandLine, windows, pump) ? 0 : 1;
+    const bool written = WriteOutputs(commandLine, windows, pump);
+    return WavWritten(commandLine, recorder) && written ? 0 : 1;
 }
 
 }  // namespace app

@@ -4,7 +4,10 @@
 ; interrupt: it shows the live bits of both input ports and the DIP switches,
 ; counts frames, moves a player sprite with the joystick, bounces four more
 ; sprites, and runs a dot round (coin, then start 1) with a BCD score and a
-; hi-score kept where the games keep theirs.
+; hi-score kept where the games keep theirs. It plays sound as the games do,
+; rewriting the sound generator's registers every frame: a chirp for a coin,
+; a jingle on two voices for a start, a blip for every dot eaten; a screen
+; line shows each voice's waveform, frequency and volume.
 ;
 ; Screen: 28 columns by 36 rows of 8 x 8 tiles. Rows 0-1 and 34-35 are stored
 ; row by row from the right; rows 2-33 column by column from the right, top
@@ -15,6 +18,8 @@ VideoRam:       equ 0x4000      ; tile codes, one byte a cell
 ColourRam:      equ 0x4400      ; palette of each cell, 0x400 above its tile
 SpriteAttrs:    equ 0x4FF0      ; 2 bytes a slot: code << 2 | mirror bits, palette
 Port0:          equ 0x5000      ; read: joystick and coin; write: interrupt enable
+SoundEnable:    equ 0x5001      ; write: bit 0 lets the sound generator be heard
+SoundRegisters: equ 0x5040      ; write only, low nibbles: reads see input port 1
 Port1:          equ 0x5040      ; read: joystick and start buttons
 SpriteCoords:   equ 0x5060      ; 2 bytes a slot: h (left x = 239 - h), v (top y = 272 - v)
 DipSwitches:    equ 0x5080
@@ -52,6 +57,7 @@ DotPalette:     equ 14
 In0Bits:        equ 8 * 256 + 8
 In1Bits:        equ 8 * 256 + 9
 DipBits:        equ 8 * 256 + 10
+SoundLine:      equ 1 * 256 + 11   ; per voice: waveform, frequency (5 hex digits), volume
 StatusLine:     equ 8 * 256 + 12
 ScoreDigits:    equ 1 * 256 + 1
 HiScoreDigits:  equ 11 * 256 + 1   ; the games' place: the last digit at 0x43ED
@@ -86,6 +92,7 @@ Credits:        equ 0x4C07
 RoundOn:        equ 0x4C08      ; 1 while a round runs
 DotsLeft:       equ 0x4C09
 Objects:        equ 0x4C10      ; sprite slots 1 to 5, ObjectSize bytes each
+Voices:         equ 0x4C40      ; the three voices, VoiceSize bytes each
 Score:          equ 0x4E80      ; 3 BCD bytes, least significant first
 HiScore:        equ 0x4E88      ; the games' hi-score bytes, same layout
 
@@ -100,6 +107,27 @@ ObjectCount:    equ 5
 Player:         equ Objects     ; slot 1
 Movers:         equ Objects + ObjectSize
 MoverCount:     equ ObjectCount - 1
+
+VoiceTune:      equ 0           ; voice fields: 2 bytes, the tune's next note;
+VoiceTimer:     equ 2           ; frames left of the current note, 0 when idle;
+VoiceFreq:      equ 3           ; 2 bytes, frequency bits 4-19 (bits 0-3 are 0);
+VoiceWave:      equ 5           ; waveform 0-7 and volume 0-15
+VoiceVolume:    equ 6
+VoiceSize:      equ 8
+VoiceCount:     equ 3
+Voice1:         equ Voices
+Voice2:         equ Voices + VoiceSize
+Voice3:         equ Voices + 2 * VoiceSize
+
+; The waveforms of the sound PROM (waveforms.txt).
+WaveSine:       equ 0
+WaveTriangle:   equ 1
+WaveSquare:     equ 2
+WavePulse:      equ 3
+WaveSaw:        equ 4
+WaveOrgan:      equ 5
+WaveHalfSine:   equ 6
+WaveSteps:      equ 7
 
 ; ==== Reset and boot ========================================================
                 org 0
@@ -122,14 +150,17 @@ Boot:
                 ld bc, 0x0FFF
                 ld (hl), a
                 ldir
-                ld hl, SpriteCoords     ; stored one by one: a copy would read
-                ld b, 16                ; input port 1 at these addresses
+                ld hl, SoundRegisters   ; sound registers and sprite coordinates,
+                ld b, 48                ; stored one by one: a copy would read
+                                        ; input port 1 at these addresses
 ClearSpriteCoords:
                 ld (hl), a
                 inc hl
                 djnz ClearSpriteCoords
                 call InitState
                 call DrawScreen
+                ld a, 1
+                ld (SoundEnable), a
                 ld a, InterruptTable >> 8
                 ld i, a
                 ld a, InterruptTable & 0xFF
@@ -380,6 +411,7 @@ Interrupt:
                 call EatDot
                 call MoveMovers
                 call PlaceSprites
+                call UpdateSound
                 call DrawLive
                 pop ix
                 pop hl
@@ -413,12 +445,15 @@ LatchPort:
                 inc hl
                 ret
 
-; HandleButtons: a coin adds a credit, up to 9; start 1 spends one on a new
-; round when none is running.
+; HandleButtons: a coin chirps and adds a credit, up to 9; start 1 spends
+; one on a new round when none is running.
 HandleButtons:
                 ld a, (Pressed0)
                 bit BitCoin, a
                 jr z, HandleStart
+                ld ix, Voice1
+                ld hl, CoinChirp
+                call StartTune
                 ld a, (Credits)
                 cp 9
                 jr nc, HandleStart
@@ -438,8 +473,15 @@ HandleStart:
                 ld (Credits), a
                 ; falls through into StartRound
 
-; StartRound: score 0, the player back at the start, a full dot field.
+; StartRound: the jingle, score 0, the player back at the start, a full dot
+; field.
 StartRound:
+                ld ix, Voice1
+                ld hl, JingleTune
+                call StartTune
+                ld ix, Voice2
+                ld hl, JingleBass
+                call StartTune
                 ld a, 1
                 ld (RoundOn), a
                 xor a
@@ -494,7 +536,7 @@ Directions:
                 db 0
 
 ; EatDot: during a round the dot in the cell under the player's centre is
-; eaten for ten points; the last dot ends the round.
+; eaten for ten points and a blip; the last dot ends the round.
 EatDot:
                 ld a, (RoundOn)
                 or a
@@ -516,6 +558,9 @@ EatDot:
                 cp DotTile
                 ret nz
                 ld (hl), Blank
+                ld ix, Voice3
+                ld hl, DotBlip
+                call StartTune
                 call AddTen
                 call KeepBest
                 ld hl, DotsLeft
@@ -641,7 +686,7 @@ InitialObjects:
                 db 200, 116, -3, 0, 5 << 2, 3
 
 ; DrawLive: the fields that change: port and DIP bits, the frame count,
-; both scores, the credits and the status line.
+; both scores, the credits, the sound line and the status line.
 DrawLive:
                 ld bc, In0Bits
                 ld a, (In0)
@@ -668,6 +713,7 @@ DrawLive:
                 call CellAddress
                 ld a, (Credits)
                 ld (hl), a
+                call DrawSound
                 jp DrawStatus
 
 ; DrawBits: the eight bits of A as digits 1 and 0, bit 7 first, from the
@@ -777,5 +823,190 @@ MessagePushStart:
                 db "PUSH START  ", 0
 MessageEatDots:
                 db "EAT THE DOTS", 0
+
+; ==== Sound =================================================================
+
+; StartTune: voice IX plays the tune at HL, its first note from this frame on.
+StartTune:
+                ld (ix + VoiceTune), l
+                ld (ix + VoiceTune + 1), h
+                ld (ix + VoiceTimer), 1
+                ret
+
+; UpdateSound: every voice a frame on, then all of them into the registers.
+UpdateSound:
+                ld ix, Voices
+                ld b, VoiceCount
+UpdateSoundVoice:
+                call UpdateVoice
+                ld de, VoiceSize
+                add ix, de
+                djnz UpdateSoundVoice
+                ; falls through into WriteSound
+
+; WriteSound: the voices into the generator's registers, a nibble a register.
+WriteSound:
+                ld ix, Voices
+                ld hl, VoiceRegisters
+                ld b, VoiceCount
+WriteSoundVoice:
+                call NextAddress
+                ld a, (ix + VoiceFreq)
+                call PutNibbles
+                ld a, (ix + VoiceFreq + 1)
+                call PutNibbles
+                call NextAddress
+                ld a, (ix + VoiceWave)
+                ld (de), a
+                call NextAddress
+                ld a, (ix + VoiceVolume)
+                ld (de), a
+                ld de, VoiceSize
+                add ix, de
+                djnz WriteSoundVoice
+                ret
+
+; The registers of each voice: frequency bits 4-19, waveform, volume. Voice
+; 1's frequency bits 0-3 (0x5050) stay 0.
+VoiceRegisters:
+                dw 0x5051, 0x5045, 0x5055
+                dw 0x5056, 0x504A, 0x505A
+                dw 0x505B, 0x504F, 0x505F
+
+; NextAddress: DE takes the word at HL; HL moves past it.
+NextAddress:
+                ld e, (hl)
+                inc hl
+                ld d, (hl)
+                inc hl
+                ret
+
+; PutNibbles: the low nibble of A into (DE), the high one into (DE + 1); DE
+; ends past both.
+PutNibbles:
+                ld c, a
+                and 0x0F
+                ld (de), a
+                inc de
+                ld a, c
+                rrca
+                rrca
+                rrca
+                rrca
+                and 0x0F
+                ld (de), a
+                inc de
+                ret
+
+; UpdateVoice: counts voice IX's note down; when it is over, takes the next
+; note of the tune, or falls silent at the tune's end.
+UpdateVoice:
+                ld a, (ix + VoiceTimer)
+                or a
+                ret z                   ; idle
+                dec (ix + VoiceTimer)
+                ret nz                  ; the note goes on
+                ld l, (ix + VoiceTune)
+                ld h, (ix + VoiceTune + 1)
+                ld a, (hl)
+                ld (ix + VoiceTimer), a
+                or a
+                jr z, UpdateVoiceSilent
+                inc hl
+                ld a, (hl)
+                ld (ix + VoiceWave), a
+                inc hl
+                ld a, (hl)
+                ld (ix + VoiceVolume), a
+                inc hl
+                ld a, (hl)
+                ld (ix + VoiceFreq), a
+                inc hl
+                ld a, (hl)
+                ld (ix + VoiceFreq + 1), a
+                inc hl
+                ld (ix + VoiceTune), l
+                ld (ix + VoiceTune + 1), h
+                ret
+UpdateVoiceSilent:
+                ld (ix + VoiceVolume), a
+                ld (ix + VoiceFreq), a
+                ld (ix + VoiceFreq + 1), a
+                ret
+
+; DrawSound: for each voice from column 1 of the sound line on, 9 cells
+; apart: its waveform, a blank, its 20-bit frequency in hex and its volume.
+DrawSound:
+                ld ix, Voices
+                ld bc, SoundLine
+DrawSoundVoice:
+                call CellAddress
+                ld a, (ix + VoiceWave)
+                call PutHexDigit
+                ld (hl), Blank
+                add hl, de
+                ld a, (ix + VoiceFreq + 1)
+                call PutHex
+                ld a, (ix + VoiceFreq)
+                call PutHex
+                xor a                   ; bits 0-3
+                call PutHexDigit
+                ld a, (ix + VoiceVolume)
+                call PutHexDigit
+                ld de, VoiceSize
+                add ix, de
+                ld a, b
+                add a, 9
+                ld b, a
+                cp 1 + 9 * VoiceCount
+                jr nz, DrawSoundVoice
+                ret
+
+; Tunes: notes of frames, waveform and volume, then the pitch; 0 frames ends
+; the tune. A pitch is frequency bits 4-19: Hz * 2^20 / 96000 / 16, which is
+; Hz * 4096 / 6000.
+CoinChirp:                              ; voice 1: rising as it fades
+                db 2, WaveSine, 15
+                dw 600 * 4096 / 6000
+                db 2, WaveSine, 14
+                dw 800 * 4096 / 6000
+                db 2, WaveSine, 13
+                dw 1000 * 4096 / 6000
+                db 2, WaveSine, 12
+                dw 1200 * 4096 / 6000
+                db 2, WaveSine, 11
+                dw 1500 * 4096 / 6000
+                db 2, WaveSine, 10
+                dw 1800 * 4096 / 6000
+                db 2, WaveSine, 9
+                dw 2100 * 4096 / 6000
+                db 2, WaveSine, 8
+                dw 2400 * 4096 / 6000
+                db 0
+
+JingleTune:                             ; voice 1: C5 E5 G5 C6
+                db 8, WaveSquare, 12
+                dw 523 * 4096 / 6000
+                db 8, WaveSquare, 12
+                dw 659 * 4096 / 6000
+                db 8, WaveSquare, 12
+                dw 784 * 4096 / 6000
+                db 16, WaveSquare, 12
+                dw 1047 * 4096 / 6000
+                db 0
+
+JingleBass:                             ; voice 2 under it: C4 G4 C4
+                db 16, WaveTriangle, 15
+                dw 262 * 4096 / 6000
+                db 16, WaveTriangle, 15
+                dw 392 * 4096 / 6000
+                db 8, WaveTriangle, 15
+                dw 262 * 4096 / 6000
+                db 0
+
+DotBlip:                                ; voice 3
+                db 3, WaveOrgan, 10
+                dw 1500 * 4096 / 6000
+                db 0
 
 ProgramEnd:

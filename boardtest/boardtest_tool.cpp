@@ -2,6 +2,7 @@
 //   boardtest_tool tiles|sprites ART.txt OUT.bin   converts text art to a graphics ROM
 //   boardtest_tool romset PROGRAM.bin TILES.bin SPRITES.bin DIR
 //                                                   writes DIR/pacman.rom and the single files
+//   boardtest_tool waves WAVES.txt OUT.prom          converts the waveforms to the sound PROM
 // Every output is written to a temporary file first, so a failure leaves the
 // previous output as it was.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "boardtest/art_sheet.h"
 #include "boardtest/graphics_encoder.h"
 #include "boardtest/romset.h"
+#include "boardtest/waveform_sheet.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -63,6 +65,19 @@ int ConvertArt(const boardtest::SheetFormat& format, const fs::path& art, const 
     return WriteBytes(output, rom, 0, rom.size(), error) ? 0 : Fail(error);
 }
 
+int ConvertWaveforms(const fs::path& art, const fs::path& output) {
+    std::ifstream in(art);
+    if (!in) return Fail("cannot open " + art.string());
+    std::string error;
+    const auto prom = boardtest::ReadWaveformSheet(in, art.filename().string(), error);
+    if (!prom) return Fail(error);
+    std::error_code failure;
+    if (output.has_parent_path()) fs::create_directories(output.parent_path(), failure);
+    if (failure) return Fail("cannot create " + output.parent_path().string());
+    const Bytes bytes(prom->begin(), prom->end());
+    return WriteBytes(output, bytes, 0, bytes.size(), error) ? 0 : Fail(error);
+}
+
 int WriteRomSet(const fs::path& programPath, const fs::path& tilesPath, const fs::path& spritesPath,
                 const fs::path& directory) {
     std::string error;
@@ -92,9 +107,11 @@ int main(int argc, char** argv) {
         return ConvertArt(boardtest::TileSheet, args[1], args[2]);
     if (args.size() == 3 && args[0] == "sprites")
         return ConvertArt(boardtest::SpriteSheet, args[1], args[2]);
+    if (args.size() == 3 && args[0] == "waves") return ConvertWaveforms(args[1], args[2]);
     if (args.size() == 5 && args[0] == "romset")
         return WriteRomSet(args[1], args[2], args[3], args[4]);
     return Fail(
         "usage: boardtest_tool tiles|sprites ART.txt OUT.bin\n"
-        "       boardtest_tool romset PROGRAM.bin TILES.bin SPRITES.bin DIR");
+        "       boardtest_tool romset PROGRAM.bin TILES.bin SPRITES.bin DIR\n"
+        "       boardtest_tool waves WAVES.txt OUT.prom");
 }

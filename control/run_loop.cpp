@@ -7,6 +7,7 @@
 #include "control/hiscore_store.h"
 #include "control/machine_setup.h"
 #include "control/rom_loader.h"
+#include "control/run_sound.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
 #include "hardware/board_state.h"
@@ -89,6 +90,7 @@ void RunFrame(const drivers::GameDriver& driver) {
         pacmanhw::RefreshHiScoreDisplay(HiScoreSource, HiScoreScreen);
     }
     DrawFrame();
+    PlayFrameSound();
     ++Run.FramesCompleted;
     Services().windows->PumpEvents();
     if (Settings().Throttle != 0) ThrottleWait();
@@ -96,6 +98,7 @@ void RunFrame(const drivers::GameDriver& driver) {
 }
 
 void EndRun(const drivers::GameDriver& driver) {
+    EndRunSound();
     StoreHiScores(driver);
     Run.EmulationRunning = false;
     Services().windows->Surface(0).Hide();
@@ -115,6 +118,7 @@ void RunGame(const drivers::GameDriver& driver) {
         Run.LastRunEnd = RunEnd::MissingRomSet;
         return;
     }
+    StartRunSound(driver);
     ResetBoard();
     Run.Phase = RunPhase::Running;
     while (!Run.StopRequested) RunFrame(driver);

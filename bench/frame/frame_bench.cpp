@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame/sound_cost.h"
 #include "control/emu.h"
 #include "drivers/catalogue.h"
 #include "hardware/board_state.h"
@@ -312,6 +313,8 @@ int main(int argc, char** argv) {
                     100.0 * (board - bare) / bare, 100.0 * (handled - bare) / bare,
                     100.0 * (board - handled) / bare);
     }
+    allocations =
+        std::max(allocations, bench::ReportSoundCost(options.frames, options.repeat, Allocations));
     std::printf("allocations in the frame loop: %ld\n", allocations);
     return allocations == 0 ? 0 : 1;
 }

@@ -339,6 +339,36 @@ TEST_F(BoardRun, CreditsStopAtNine) {
     EXPECT_EQ(run.Text(8, 12, 12), "PUSH START  ");
 }
 
+// Frame 4 of the jingle (JingleTune and JingleBass in boardtest.asm): voice 1
+// plays C5, pitch 523 * 4096 / 6000 = 0x165, on the square (2) at volume 12;
+// voice 2 C4, 0xB2, on the triangle (1) at 15; voice 3 is idle. The line and
+// the generator's registers show the same values.
+TEST_F(BoardRun, TheSoundLineShowsEachVoicesWaveformFrequencyAndVolume) {
+    const BoardRunResult idle = Run(20);
+    EXPECT_EQ(idle.Text(1, 11, 26), "0 000000 0 000000 0 000000");
+    EXPECT_EQ(idle.At(0x5001), 1) << "sound enabled at boot";
+
+    const BoardRunResult run = Run(35, Script().Press(Key3, 10).Press(Key1, 30));
+    EXPECT_EQ(run.Text(1, 11, 26), "2 01650C 1 00B20F 0 000000");
+    const struct {
+        std::uint16_t address;
+        std::vector<std::uint8_t> nibbles;
+    } registers[] = {
+        {0x5045, {2}},
+        {0x5050, {0, 5, 6, 1, 0}},
+        {0x5055, {12}},
+        {0x504A, {1}},
+        {0x5056, {2, 0xB, 0, 0}},
+        {0x505A, {15}},
+        {0x505B, {0, 0, 0, 0}},
+        {0x505F, {0}},
+    };
+    for (const auto& r : registers)
+        for (std::size_t n = 0; n < r.nibbles.size(); ++n)
+            EXPECT_EQ(run.At(static_cast<std::uint16_t>(r.address + n)), r.nibbles[n])
+                << std::hex << r.address + n;
+}
+
 TEST_F(BoardRun, TheFrameCounterCountsEveryFrame) {
     const auto shown = [this](int frames) {
         const BoardRunResult run = Run(frames);

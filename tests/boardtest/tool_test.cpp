@@ -66,6 +66,26 @@ TEST_F(BoardTestTool, ConvertsGoodArtAndKeepsTheOldOutputOnBadArt) {
     EXPECT_FALSE(fs::exists(directory_ / "tiles.bin.part"));
 }
 
+TEST_F(BoardTestTool, ConvertsTheWaveformsIntoTheDriversFolderAndKeepsThemOnBadArt) {
+    std::string art;
+    for (int w = 0; w < 8; ++w) {
+        art += "wave " + std::to_string(w) + "\n";
+        for (int level = 15; level >= 0; --level)
+            art += std::string(32, level == w ? '*' : '.') + "\n";
+    }
+    Write("waves.txt", art);
+    std::string output;
+    ASSERT_EQ(Tool("waves waves.txt set/pacman/82s126.1m", output), 0) << output;
+    const std::string prom = Contents("set/pacman/82s126.1m");
+    ASSERT_EQ(prom.size(), 256U);
+    for (int w = 0; w < 8; ++w) EXPECT_EQ(prom[static_cast<std::size_t>(32 * w + 31)], w) << w;
+
+    Write("waves.txt", art.substr(0, 12));
+    EXPECT_EQ(Tool("waves waves.txt set/pacman/82s126.1m", output), 1);
+    EXPECT_EQ(output, "boardtest_tool: waves.txt:2: a row has 32 columns, not 5\n");
+    EXPECT_EQ(Contents("set/pacman/82s126.1m"), prom);
+}
+
 TEST_F(BoardTestTool, WritesTheRomSetAndRefusesAProgramThatDoesNotFit) {
     Write("program.bin", "\xF3\xC3\x06");
     Write("tiles.bin", std::string(0x1000, '\x5E'));

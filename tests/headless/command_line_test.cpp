@@ -28,9 +28,10 @@ TEST(CommandLine, GoodArgumentLists) {
     EXPECT_EQ(line->romDirectory, "/roms");
     EXPECT_TRUE(line->throttle && line->skipFrame && line->scanLines && line->fullScreen);
 
-    line = Parse({"--headless", "--game=hanglyx", "--frames", "600", "--input", "in.txt",
-                  "--screenshot", "s.png", "--dump-ram", "r.bin", "--settings", "s.ini"},
-                 error);
+    line = Parse(
+        {"--headless", "--game=hanglyx", "--frames", "600", "--input", "in.txt", "--screenshot",
+         "s.png", "--dump-ram", "r.bin", "--settings", "s.ini", "--wav", "w.wav"},
+        error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->mode, CommandLine::Mode::Headless);
     EXPECT_EQ(*line->game, "hanglyx");
@@ -39,6 +40,7 @@ TEST(CommandLine, GoodArgumentLists) {
     EXPECT_EQ(line->screenshotFile, "s.png");
     EXPECT_EQ(line->dumpRamFile, "r.bin");
     EXPECT_EQ(line->settingsFile, "s.ini");
+    EXPECT_EQ(line->wavFile, "w.wav");
 
     line = Parse({"--help"}, error);
     ASSERT_TRUE(line);
@@ -58,6 +60,7 @@ TEST(CommandLine, BadArgumentListsNameTheProblem) {
         {{"--throttle=1"}, "--throttle takes no value"},
         {{"--frames", "10"}, "--frames needs --headless"},
         {{"--settings", "x.ini"}, "--settings needs --headless"},
+        {{"--wav", "x.wav"}, "--wav needs --headless"},
         {{"--headless", "--frames", "10"}, "--headless needs --game"},
         {{"--headless", "--game", "pacman"}, "--headless needs --frames"},
         {{"--headless", "--game", "pacman", "--frames", "0"}, "--frames needs a whole number"},
