@@ -117,7 +117,10 @@ void RunGame(const drivers::GameDriver& driver) {
     }
     ResetBoard();
     Run.Phase = RunPhase::Running;
-    while (!Run.StopRequested) RunFrame(driver);
+    // The first frame always runs: a stop requested during the start ends the run after it.
+    do {
+        RunFrame(driver);
+    } while (!Run.StopRequested);
     Run.Phase = RunPhase::Ending;
     EndRun(driver);
     Run.Phase = RunPhase::Idle;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "control/emu.h"
 #include "control/run_loop.h"
@@ -173,6 +174,48 @@ TEST_F(WholeRun, ClosingTheWindowAfterTheRestoreStoresAtOnce) {
         EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20106), "18");  // 0x12, the game's
     });
     EXPECT_EQ(emu::FramesCompleted(), 530);
+}
+
+// Esc and Stop Emulation handled in the pump of the run's start end the run
+// after its first frame, leaving the menus, the caption and the picture as the
+// same stop does later in a run.
+TEST_F(WholeRun, StopDuringTheStartEndsTheRunAfterTheFirstFrame) {
+    struct Stop {
+        const char* name;
+        void (*request)();
+    };
+    const Stop stops[] = {{"Esc", [] { emu::HandleKeyDown(emu::EscKey, 0); }},
+                          {"Stop Emulation", [] { emu::StopEmulationCommand(); }}};
+    struct Outcome {
+        bool running, playEnabled, stopEnabled, pictureVisible;
+        std::string caption;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto outcome = [&] {
+        return Outcome{emu::EmulationRunning(), platform.windows.PlayItemsEnabled(),
+                       platform.windows.StopEmulationEnabled(), platform.windows.Image(0).Visible(),
+                       platform.windows.Caption()};
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        Play(1000, [&](std::int64_t frames) {
+            if (frames == 3) stop.request();
+        });
+        ASSERT_EQ(emu::FramesCompleted(), 3);
+        const Outcome later = outcome();
+
+        outsideFrameLoop = [&] {
+            if (emu::State().Phase == emu::RunPhase::Starting) stop.request();
+        };
+        Play(1000);
+        outsideFrameLoop = {};
+        EXPECT_EQ(emu::FramesCompleted(), 1);
+        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_TRUE(outcome() == later);
+        EXPECT_FALSE(later.running);
+        EXPECT_TRUE(later.playEnabled);
+        EXPECT_FALSE(later.stopEnabled);
+    }
 }
 
 TEST_F(WholeRun, SkipFrameDrawsEveryOtherFrameFromWhereTheLastRunLeftOff) {
