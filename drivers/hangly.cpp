@@ -1,6 +1,7 @@
 // Hangly Man: its own program ROMs with the Pacman graphics, all in the folder hangly.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::hangly {
 
@@ -18,5 +19,8 @@ constexpr auto Roms = pacman::RomList({
 
 constexpr GameDriver Driver =
     pacman::Variant({"hangly", 6, "Hangly Man", "Velbor 0.10 - Hangly Man"}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::hangly

@@ -1,6 +1,7 @@
 // Hangly Man (Set II): its own program ROMs, the second graphics set from the folder pacman.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::hanglyx {
 
@@ -18,5 +19,8 @@ constexpr auto Roms = pacman::RomList({
 
 constexpr GameDriver Driver = pacman::Variant(
     {"hanglyx", 7, "Hangly Man (Set II)", "Velbor 0.10 - Hangly Man (Set II)"}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::hanglyx

@@ -4,6 +4,7 @@
 
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::mspacman {
 
@@ -48,5 +49,8 @@ constexpr GameDriver Driver{
     .ScreenWidth = 224,
     .ScreenHeight = 288,
 };
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::mspacman

@@ -1,6 +1,7 @@
 // Pacman: the reference set; its combined file lies beside the folder pacman.
 #include "drivers/pacman.h"
 #include "drivers/modules.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::pacman {
 
@@ -18,5 +19,8 @@ constexpr auto Roms = pacman::RomList({
 
 constexpr GameDriver Driver =
     pacman::Variant({"pacman", 0, "Pacman", "Velbor 0.10 - Pacman"}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacman

@@ -1,6 +1,7 @@
 // Pacman (Midway License): its own program ROMs, the graphics from the folder pacman.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::pacmanm {
 
@@ -18,5 +19,8 @@ constexpr auto Roms = pacman::RomList({
 
 constexpr GameDriver Driver = pacman::Variant(
     {"pacmanm", 2, "Pacman (MidWay License)", "Velbor 0.10 - Pacman (Midway License)"}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacmanm

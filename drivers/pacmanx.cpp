@@ -1,6 +1,7 @@
 // Pacman (Set II): the Namco program ROMs with the second graphics set.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::pacmanx {
 
@@ -18,5 +19,8 @@ constexpr auto Roms = pacman::RomList({
 
 constexpr GameDriver Driver =
     pacman::Variant({"pacmanx", 1, "Pacman (Set II)", "Velbor 0.10 - Pacman (Set II)"}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacmanx

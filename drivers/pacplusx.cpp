@@ -1,6 +1,7 @@
 // Pac Plus (Set II): program and graphics ROMs of its own.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::pacplusx {
 
@@ -18,5 +19,8 @@ constexpr auto Roms = pacman::RomList({
 
 constexpr GameDriver Driver = pacman::Variant(
     {"pacplusx", 3, "Pacman Plus (Set II)", "Velbor 0.10 - Pac Plus (Set II)"}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacplusx

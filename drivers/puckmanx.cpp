@@ -1,6 +1,7 @@
 // Puckman (Set II): the Puckman program ROMs with the second graphics set.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "drivers/plane_bounds.h"
 
 namespace drivers::puckmanx {
 
@@ -18,5 +19,8 @@ constexpr auto Roms = pacman::RomList({
 
 constexpr GameDriver Driver =
     pacman::Variant({"puckmanx", 4, "PuckMan (Set II)", "Velbor 0.10 - Puckman (Set II)"}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::puckmanx
