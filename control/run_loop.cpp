@@ -66,6 +66,7 @@ void ResetBoard() {
 void DrawFrame() {
     ++Run.SkipCount;
     if (Run.SkipCount <= Settings().SkipFrame) return;
+    FollowScanLineSetting();
     platform::WindowSystem& windows = *Services().windows;
     platform::PictureSurface& surface = windows.Surface(FullScreen());
     pacmanhw::ComposeTiles();

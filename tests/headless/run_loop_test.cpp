@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "control/emu.h"
 #include "control/run_loop.h"
@@ -215,6 +216,46 @@ TEST_F(WholeRun, StopDuringTheStartEndsTheRunAfterTheFirstFrame) {
         EXPECT_FALSE(later.running);
         EXPECT_TRUE(later.playEnabled);
         EXPECT_FALSE(later.stopEnabled);
+    }
+}
+
+// The full-screen picture after scan lines are switched on or off: laid out at
+// the new size and showing nothing but ShownFrame at the new scale, doubled on
+// even rows or 1:1, black elsewhere.
+::testing::AssertionResult ShowsShownFrameAtScale(const headless::ImageSurface& picture,
+                                                  int scale) {
+    if (picture.Width() != scale * pacmanhw::ScreenWidth ||
+        picture.Height() != scale * pacmanhw::ScreenHeight)
+        return ::testing::AssertionFailure()
+               << "picture " << picture.Width() << " x " << picture.Height();
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint32_t expected =
+                y % scale == 0 ? pacmanhw::Frames.ShownFrame[x / scale][y / scale] : 0;
+            if (picture.Pixel(x, y) != expected)
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << ", " << y << " is " << std::hex << picture.Pixel(x, y)
+                       << ", not " << expected;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WholeRun, SwitchingScanLinesInFullScreenRepaintsTheWholePicture) {
+    for (const std::uint8_t from : {0, 1}) {
+        SCOPED_TRACE(from == 0 ? "scan lines on" : "scan lines off");
+        emu::Settings().ScanLines = from;
+        std::vector<::testing::AssertionResult> shown;
+        Play(20, [&](std::int64_t frames) {
+            if (frames == 1) emu::FullScreenCommand();
+            if (frames == 10) emu::Settings().ScanLines = static_cast<std::uint8_t>(1 - from);
+            if (frames != 9 && frames != 11) return;
+            EXPECT_EQ(pacmanhw::Frames.ShownFrame[TileX][TileY], TileColour());
+            shown.push_back(
+                ShowsShownFrameAtScale(platform.windows.Image(1), emu::Settings().ScanLines + 1));
+        });
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_TRUE(shown[0]) << "before the switch";
+        EXPECT_TRUE(shown[1]) << "after the switch";
     }
 }
 
