@@ -1,7 +1,6 @@
 // Hangly Man: its own program ROMs with the Pacman graphics, all in the folder hangly.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::hangly {
 

@@ -1,7 +1,6 @@
 // Hangly Man (Set II): its own program ROMs, the second graphics set from the folder pacman.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::hanglyx {
 

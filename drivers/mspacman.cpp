@@ -4,7 +4,6 @@
 
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::mspacman {
 

@@ -1,7 +1,6 @@
 // Pacman: the reference set; its combined file lies beside the folder pacman.
 #include "drivers/pacman.h"
 #include "drivers/modules.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::pacman {
 

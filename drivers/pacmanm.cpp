@@ -1,7 +1,6 @@
 // Pacman (Midway License): its own program ROMs, the graphics from the folder pacman.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::pacmanm {
 

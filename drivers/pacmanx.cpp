@@ -1,7 +1,6 @@
 // Pacman (Set II): the Namco program ROMs with the second graphics set.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::pacmanx {
 

@@ -1,7 +1,6 @@
 // Pac Plus (Set II): program and graphics ROMs of its own.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::pacplusx {
 

@@ -1,7 +1,6 @@
 // Puckman (Set II): the Puckman program ROMs with the second graphics set.
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
-#include "drivers/plane_bounds.h"
 
 namespace drivers::puckmanx {
 
