@@ -12,6 +12,8 @@ namespace {
 constexpr double WindowedLeft = 32, WindowedTop = 32;
 
 std::int16_t Mode = 0;  // 0 windowed, 1 full screen
+// The scan-line setting the full-screen picture was last laid out for.
+std::uint8_t LaidOutScanLines = 0;
 
 }  // namespace
 
@@ -39,6 +41,7 @@ void LayoutDisplay() {
     windows.PumpEvents();
     if (full) windows.PlaceWindow(shown, 0, 0, windows.DisplayWidth(), windows.DisplayHeight());
     picture.Clear();
+    LaidOutScanLines = Settings().ScanLines;
     const double scale = full ? Settings().ScanLines + 1 : 1;
     const double width = scale * driver.ScreenWidth, height = scale * driver.ScreenHeight;
     if (full)
@@ -47,6 +50,18 @@ void LayoutDisplay() {
     else
         picture.SetGeometry(WindowedLeft, WindowedTop, width, height);
     if (State().EmulationRunning) picture.Show();
+}
+
+// Scan lines switched while the full-screen picture shows change its renderer
+// and its size: it is laid out and painted anew, as a switch of display mode does.
+void FollowScanLineSetting() {
+    if (Mode == 0 || Settings().ScanLines == LaidOutScanLines) return;
+    LayoutDisplay();
+    pacmanhw::ForceFullRedraw();
+}
+
+void ResetDisplayLayoutRecord() {
+    LaidOutScanLines = 0;
 }
 
 }  // namespace emu

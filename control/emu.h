@@ -67,6 +67,11 @@ void HandleKeyUp(std::int16_t keyCode, std::int16_t shift);
 void ToggleFullScreen();
 void LayoutDisplay();
 std::int16_t FullScreen();
+// Before a frame is drawn: a scan-line setting changed while in full screen
+// lays the display out again and repaints the whole picture.
+void FollowScanLineSetting();
+// Forgets which scan-line setting the display was laid out for (program start).
+void ResetDisplayLayoutRecord();
 
 bool EmulationRunning();
 bool StopRequested();

@@ -57,8 +57,9 @@ void SetupMachine(const drivers::GameDriver& driver) {
     ClearFrame(pacmanhw::Frames.ComposedFrame);
     ClearFrame(pacmanhw::Frames.ShownFrame);
     ApplyMemoryMap(driver);
-    LayoutDisplay();
+    // Cleared before the layout's event pump, so a stop handled there stands.
     State().StopRequested = false;
+    LayoutDisplay();
     BuildTileMaps();
 }
 

@@ -67,6 +67,7 @@ void ResetBoard() {
 void DrawFrame() {
     ++Run.SkipCount;
     if (Run.SkipCount <= Settings().SkipFrame) return;
+    FollowScanLineSetting();
     platform::WindowSystem& windows = *Services().windows;
     platform::PictureSurface& surface = windows.Surface(FullScreen());
     pacmanhw::ComposeTiles();
@@ -121,7 +122,10 @@ void RunGame(const drivers::GameDriver& driver) {
     StartRunSound(driver);
     ResetBoard();
     Run.Phase = RunPhase::Running;
-    while (!Run.StopRequested) RunFrame(driver);
+    // The first frame always runs: a stop requested during the start ends the run after it.
+    do {
+        RunFrame(driver);
+    } while (!Run.StopRequested);
     Run.Phase = RunPhase::Ending;
     EndRun(driver);
     Run.Phase = RunPhase::Idle;

@@ -15,7 +15,7 @@ const GameDriver* Current = &pacman::Driver;
 void DescribeDriver(const GameDriver& driver) {
     pacmanhw::Tiles = {};
     Current = &driver;
-    pacmanhw::Palette = driver.Palette;
+    pacmanhw::UsePalettes(driver.Palette);
 }
 
 const GameDriver& CurrentDriver() {

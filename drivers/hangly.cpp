@@ -20,4 +20,7 @@ constexpr auto Roms = pacman::RomList({
 constexpr GameDriver Driver =
     pacman::Variant({"hangly", 6, "Hangly Man", VELBOR_CAPTION("Hangly Man")}, Roms);
 
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
+
 }  // namespace drivers::hangly

@@ -50,4 +50,7 @@ constexpr GameDriver Driver{
     .ScreenHeight = 288,
 };
 
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
+
 }  // namespace drivers::mspacman

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "drivers/game_driver.h"
+#include "drivers/plane_bounds.h"
 #include "z80/z80.h"
 
 namespace drivers::pacman {

@@ -20,4 +20,7 @@ constexpr auto Roms = pacman::RomList({
 constexpr GameDriver Driver = pacman::Variant(
     {"pacplusx", 3, "Pacman Plus (Set II)", VELBOR_CAPTION("Pac Plus (Set II)")}, Roms);
 
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
+
 }  // namespace drivers::pacplusx

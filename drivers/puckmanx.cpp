@@ -20,4 +20,7 @@ constexpr auto Roms = pacman::RomList({
 constexpr GameDriver Driver =
     pacman::Variant({"puckmanx", 4, "PuckMan (Set II)", VELBOR_CAPTION("Puckman (Set II)")}, Roms);
 
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
+
 }  // namespace drivers::puckmanx

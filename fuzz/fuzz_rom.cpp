@@ -4,8 +4,10 @@
 // files. Each runs for a few hundred frames with pseudo-random key events,
 // frame skipping, scan lines and display switches, and with a stored hi-score
 // that may be corrupt. After every frame the probe checks what a run must
-// never change; after the run, that it ended as a stop does and stored a whole
-// hi-score. A broken invariant aborts, which the fuzzer reports as a crash.
+// never change, and every 32nd frame both pictures are compared with those a
+// reference model drew; after the run, that it ended as a stop does and stored
+// a whole hi-score. A broken invariant aborts, which the fuzzer reports as a
+// crash.
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +23,7 @@
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
 #include "fuzz/machine_probe.h"
+#include "fuzz/reference_renderer.h"
 #include "hardware/board_state.h"
 #include "hardware/tile_tables.h"
 #include "platform/file_system.h"
@@ -182,6 +185,18 @@ void CheckShownFrame(probe::ProbeWindows& windows, const drivers::GameDriver& dr
         }
 }
 
+// Both pictures are what the reference model drew from the same video RAM,
+// sprite registers and graphics, wherever the picture is visible.
+void CheckReference(probe::ProbeWindows& windows, const probe::ReferenceRenderer& reference,
+                    const drivers::GameDriver& driver) {
+    const int fullScreenScale = emu::Settings().ScanLines != 0 ? 2 : 1;
+    for (int surface = 0; surface < 2; ++surface) {
+        if (reference.Differences(surface, windows.Probe(surface),
+                                  surface == 0 ? 1 : fullScreenScale) != 0)
+            Fail("the picture differs from the reference model's", driver);
+    }
+}
+
 // Mostly a few presses and releases, now and then a burst, any shift state.
 void PressRandomKeys(Random& random) {
     const int events = random.Below(8) == 0 ? 64 : random.Below(6);
@@ -216,12 +231,20 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
 
     probe::RunWatch watch;
     watch.Begin(driver, image, singles);
+    probe::ReferenceRenderer reference;
     windows.SetHook([&] {
         if (emu::State().Phase != emu::RunPhase::Running) return;
         const std::int64_t frame = emu::FramesCompleted() - 1;
         if (const char* broken = watch.CheckFrame(); *broken != '\0') Fail(broken, driver);
         CheckPictures(windows, driver);
-        if (frame % 32 == 0 || frame + 1 == FramesPerRun) CheckShownFrame(windows, driver);
+        reference.Step(
+            {emu::State().SkipCount == 0,
+             emu::Settings().ScanLines != 0 && windows.WindowVisible(platform::Window::FullScreen),
+             emu::FullScreen()});
+        if (frame % 32 == 0 || frame + 1 == FramesPerRun) {
+            CheckShownFrame(windows, driver);
+            CheckReference(windows, reference, driver);
+        }
         if (frame == driver.RestoreFrame) CheckRestored(driver, canonical);
         PressRandomKeys(random);
         if (frame == switchAt || frame == switchBackAt) emu::FullScreenCommand();

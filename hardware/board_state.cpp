@@ -2,6 +2,8 @@
 // first-draw gate and the running driver's palettes.
 #include "hardware/board_state.h"
 
+#include "hardware/tile_tables.h"
+
 namespace pacmanhw {
 
 namespace {
@@ -13,5 +15,10 @@ InputState Input{};
 BoardLatches Latches{};
 bool ScreenReady = false;
 const drivers::PaletteTable* Palette = &BlackPalettes;
+
+void UsePalettes(const drivers::PaletteTable* palettes) {
+    Palette = palettes;
+    ForgetComposedTiles();
+}
 
 }  // namespace pacmanhw

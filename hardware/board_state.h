@@ -25,6 +25,9 @@ extern BoardLatches Latches;
 extern bool ScreenReady;                      // while false the renderers draw nothing
 extern const drivers::PaletteTable* Palette;  // the running driver's palettes
 
+// Installs the running driver's palettes; composed cells are composed anew in them.
+void UsePalettes(const drivers::PaletteTable* palettes);
+
 }  // namespace pacmanhw
 
 #endif

@@ -4,6 +4,7 @@
 #include "hardware/graphics_decoder.h"
 
 #include "hardware/memory_planes.h"
+#include "hardware/tile_tables.h"
 
 namespace pacmanhw {
 
@@ -36,6 +37,7 @@ void DecodeTiles() {
             DecodeStrip(byte, TilePixels[t][7 - (o & 7)], o < 8 ? 4 : 0);
         }
     }
+    ForgetComposedTiles();
 }
 
 // Eight groups of eight bytes: the right half (columns 15..8) then the left

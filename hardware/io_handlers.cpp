@@ -1,7 +1,6 @@
 // The board's address decoder: video, colour and work RAM, the two active-low
 // input ports, the DIP switches and the interrupt latches. Address line 15 is
-// not decoded, so 0x8000-0xFFFF mirror 0x0000-0x7FFF on writes and on reads of
-// the video and colour RAM.
+// not decoded, so 0x8000-0xFFFF mirror 0x0000-0x7FFF on reads and writes.
 #include "hardware/io_handlers.h"
 
 #include <array>
@@ -15,7 +14,6 @@ namespace pacmanhw {
 namespace {
 
 constexpr std::uint16_t VideoRamSelect = 0x7800;  // bits 11-14: video and colour RAM
-constexpr std::uint16_t WorkRamEnd = 0x5000;      // one past work RAM and sprite attributes
 constexpr std::uint16_t IoBlock = 0x5000;         // ports, DIP switches, latches
 constexpr std::uint16_t IoBlockLast = 0x5100;
 constexpr std::uint16_t InterruptEnableLatch = 0x5000;
@@ -73,13 +71,10 @@ bool InVideoRam(std::uint16_t address) {
 }  // namespace
 
 std::uint8_t ReadHandler(std::uint16_t address) {
-    if (static_cast<std::uint16_t>(address - VideoRam) < WorkRamEnd - VideoRam) {
-        return RamByte(address);
-    }
+    address &= ~MirrorBit;
     if (static_cast<std::uint16_t>(address - IoBlock) <= IoBlockLast - IoBlock) {
         return ReadIoBlock(address);
     }
-    if (InVideoRam(address)) return RamByte(address & ~MirrorBit);
     return RamByte(address);
 }
 
@@ -108,15 +103,15 @@ void RefreshHiScoreDisplay(std::uint16_t source, std::uint16_t screen) {
         value += scale * (10 * (b >> 4) + (b & 0x0F));
         scale *= 100;
     }
-    // Right-aligned in eight cells ending at screen - 7, at least two digits
-    // ("00"); a lower address lies further right. Digit n is tile code n.
+    // Right-aligned in eight cells ending at screen - 7; a lower address lies
+    // further right. A score of 0 shows as "00", any other without leading
+    // zeros. Digit n is tile code n.
     std::uint16_t cell = static_cast<std::uint16_t>(screen - 7);
-    int digits = 0;
+    if (value == 0) WriteHandler(cell++, 0);
     do {
         WriteHandler(cell++, static_cast<std::uint8_t>(value % 10));
         value /= 10;
-        ++digits;
-    } while (value > 0 || digits < 2);
+    } while (value > 0);
 }
 
 }  // namespace pacmanhw

@@ -59,7 +59,7 @@ void RepaintDirtyTiles(Plot plot) {
     for (int p = 0; p < VideoOffsets; ++p) {
         if (!Tiles.TileDirty[p]) continue;
         const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
-        std::uint64_t& matches = Tiles.ShownMatches[column][row];
+        std::uint64_t& matches = CellAt(Tiles.ShownMatches, column, row);
         if (matches == 0) {
             RepaintWholeCell(column, row, plot);
         } else if (matches != WholeCell) {
@@ -117,7 +117,7 @@ void DrawSprite(const Sprite& sprite, Plot& plot) {
             const std::uint32_t colour = (*sprite.Colours)[image[i][j]];
             if (colour == 0 || colour == shown[y]) continue;
             shown[y] = colour;
-            Tiles.ShownMatches[x / 8][y / 8] &= ~CellPixelBit(x, y);
+            CellAt(Tiles.ShownMatches, x / 8, y / 8) &= ~CellPixelBit(x, y);
             plot(x, y, colour);
         }
     }

@@ -36,10 +36,10 @@ void ComposeTiles() {
         const std::uint8_t code = RamByte(static_cast<std::uint16_t>(VideoRam + p));
         const int palette = RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F;
         const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
-        std::uint16_t& composed = Tiles.ComposedTile[column][row];
+        std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
         if (composed == ComposedTileKey(code, palette)) continue;
         composed = ComposedTileKey(code, palette);
-        Tiles.ShownMatches[column][row] = 0;
+        CellAt(Tiles.ShownMatches, column, row) = 0;
         ComposeTile(column, row, code, palette);
     }
 }

@@ -7,4 +7,15 @@ namespace pacmanhw {
 TileTables Tiles{};
 FrameBuffer Frames{};
 
+void ForgetComposedTiles() {
+    for (int column = 0; column < CellColumns; ++column) {
+        for (int row = 0; row < CellRows; ++row) {
+            std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
+            if (composed == 0) continue;
+            composed = 0;
+            Tiles.TileDirty[static_cast<std::size_t>(Tiles.TileAt[column][row])] = true;
+        }
+    }
+}
+
 }  // namespace pacmanhw

@@ -6,6 +6,8 @@
 #define VELBOR_HARDWARE_TILE_TABLES_H
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 namespace pacmanhw {
@@ -52,6 +54,17 @@ struct FrameBuffer {
 
 extern TileTables Tiles;
 extern FrameBuffer Frames;
+
+// One cell's entry of a CellTable, the indices checked in debug builds.
+template <class T>
+T& CellAt(CellTable<T>& table, int column, int row) {
+    assert(column >= 0 && column < CellColumns && row >= 0 && row < CellRows);
+    return table[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+}
+
+// The tile images or the palettes changed: every composed cell is flagged
+// dirty and composed afresh on the next drawn frame.
+void ForgetComposedTiles();
 
 }  // namespace pacmanhw
 

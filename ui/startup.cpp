@@ -27,8 +27,12 @@ Desktop::Desktop(StartOptions options)
       files_(std::move(options.romDirectory)),
       mainWindow_({&messages_, &help_, [this] { CloseProgram(); }}),
       windows_(WindowsOf(mainWindow_, fullScreenWindow_)),
-      services_{&windows_,  &settings_, &files_, &platform::SteadyClockCounter(),
-                &messages_, &help_} {
+      services_{&windows_,
+                &settings_,
+                &files_,
+                options.counter != nullptr ? options.counter : &platform::SteadyClockCounter(),
+                &messages_,
+                &help_} {
     emu::InstallPlatform(services_);
 }
 
@@ -42,8 +46,11 @@ void Desktop::CloseProgram() {
 }
 
 std::unique_ptr<Desktop> StartUp(StartOptions options) {
-    auto desktop = std::make_unique<Desktop>(std::move(options));
+    // The counter is tested first, before any window exists.
+    if (options.counter == nullptr) options.counter = &platform::SteadyClockCounter();
+    emu::InstallPlatform({.counter = options.counter});
     emu::InitFramePacing();
+    auto desktop = std::make_unique<Desktop>(std::move(options));
     desktop->MainWindow().show();
     return desktop;
 }

@@ -1,5 +1,6 @@
 // StartUp: creates the desktop program's windows and platform services, hands
-// the services to emu, tests the performance counter and shows the main window.
+// the services to emu and shows the main window, once the performance counter
+// has been tested.
 #ifndef VELBOR_UI_STARTUP_H
 #define VELBOR_UI_STARTUP_H
 
@@ -9,6 +10,7 @@
 
 #include "control/emu.h"
 #include "platform/file_system.h"
+#include "platform/performance_counter.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_settings_store.h"
@@ -25,6 +27,8 @@ struct StartOptions {
     // Ends the program once the main window is closed and the settings are on
     // disk; by default at once, without returning into the run.
     std::function<void()> endProgram;
+    // Frame pacing's counter; null: the host's steady clock.
+    platform::PerformanceCounter* counter = nullptr;
 };
 
 // Everything the desktop program runs on; emu uses it while it lives.

@@ -9,6 +9,7 @@
 #include "drivers/catalogue.h"
 #include "drivers/describe_driver.h"
 #include "drivers/modules.h"
+#include "drivers/plane_bounds.h"
 #include "z80/z80.h"
 
 namespace {
@@ -131,6 +132,50 @@ TEST_F(DriverTest, RomSetsFitTheRomPlaneAndCarryBothGraphicsRoms) {
         EXPECT_EQ(tiles, 1);
         EXPECT_EQ(sprites, 1);
     }
+}
+
+// The bounds every driver file asserts at compile time, at their edges.
+TEST(PlaneBounds, RomEntriesAndRegionsMustLieInsideTheirPlane) {
+    struct RomCase {
+        std::int32_t offset, length;
+        bool fits;
+    };
+    const RomCase roms[] = {
+        {0x0000, 0x10000, true}, {0xF000, 0x1000, true},    {0xF001, 0x1000, false},
+        {0xFFFF, 1, true},       {0x10000, 0, true},        {0x10000, 1, false},
+        {-1, 0x10, false},       {0x0000, -1, false},       {0x0000, 0x10001, false},
+        {0x7FFFFFFF, 2, false},  {0x10, 0x7FFFFFFF, false},
+    };
+    for (const RomCase& c : roms) {
+        EXPECT_EQ(drivers::InRomPlane({"x\\y", c.offset, c.length}), c.fits)
+            << std::hex << c.offset << " + " << c.length;
+    }
+    struct RegionCase {
+        std::int32_t start, length;
+        bool fits;
+    };
+    const RegionCase regions[] = {
+        {0xC000, 0x0800, true},  {0xFFFF, 0, true},         {0xFFF0, 0x000F, true},
+        {0xFFF0, 0x0010, false}, {0x0000, 0xFFFF, true},    {0x0000, 0x10000, false},
+        {-1, 0, false},          {0x10000, 0, false},       {0x0000, -1, false},
+        {0x7FFFFFFF, 1, false},  {0x10, 0x7FFFFFFF, false},
+    };
+    for (const RegionCase& c : regions) {
+        EXPECT_EQ(drivers::InAccessPlane({c.start, c.length, AccessHandled}), c.fits)
+            << std::hex << c.start << " + " << c.length;
+    }
+}
+
+TEST(PlaneBounds, OneStrayRowFailsTheWholeDriver) {
+    constexpr drivers::RomFileEntry roms[] = {{"a.rom", 0, 0x6000}, {"b\\c", 0xF800, 0x1000}};
+    constexpr drivers::MemoryRegion map[] = {{0, 0, 0}, {0xFFFF, 1, AccessHandled}};
+    GameDriver driver = DriverAt(0);
+    EXPECT_TRUE(drivers::TablesFitTheirPlanes(driver));
+    driver.RomList = roms;
+    EXPECT_FALSE(drivers::TablesFitTheirPlanes(driver));
+    driver = DriverAt(0);
+    driver.MemoryMap = map;
+    EXPECT_FALSE(drivers::TablesFitTheirPlanes(driver));
 }
 
 TEST_F(DriverTest, CatalogueRowsAndHiScoreParameters) {

@@ -2,6 +2,8 @@
 // and the interrupt latches on writes, and the hi-score drawn through it.
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "board_fixture.h"
 #include "hardware/io_handlers.h"
@@ -65,20 +67,44 @@ TEST_F(HandlerTest, IoBlockDecodesInStepsOf64) {
     }
 }
 
-TEST_F(HandlerTest, RamReadsFoldOnlyTheVideoMirror) {
+TEST_F(HandlerTest, ReadsFoldLine15AsWritesDo) {
     struct Case {
         std::uint16_t address;
         std::uint16_t source;
     };
     const Case cases[] = {
-        {0x4000, 0x4000}, {0x4FFF, 0x4FFF}, {0xC010, 0x4010}, {0xC7FF, 0x47FF},
-        {0xC800, 0xC800}, {0x0000, 0x0000}, {0x8000, 0x8000}, {0x4800, 0x4800},
+        {0x4000, 0x4000}, {0x4FFF, 0x4FFF}, {0xC010, 0x4010}, {0xC7FF, 0x47FF}, {0xC800, 0x4800},
+        {0x0000, 0x0000}, {0x8000, 0x0000}, {0x4800, 0x4800}, {0xCFFF, 0x4FFF}, {0xFFFF, 0x7FFF},
     };
     for (const Case& c : cases) {
         RamByte(c.source) = 0x5A;
         if (c.address != c.source) RamByte(c.address) = 0xA5;
         EXPECT_EQ(ReadHandler(c.address), 0x5A) << std::hex << c.address;
         RamByte(c.source) = 0;
+        RamByte(c.address) = 0;
+    }
+}
+
+TEST_F(HandlerTest, TheMirroredIoBlockReadsThePortsAndSwitches) {
+    Input.Key1 = true;
+    for (std::uint16_t a = 0xD000; a <= 0xD101; ++a) RamByte(a) = 0x77;
+    EXPECT_EQ(ReadHandler(0xD000), 255);
+    EXPECT_EQ(ReadHandler(0xD040), 223);
+    EXPECT_EQ(ReadHandler(0xD080), 201);
+    EXPECT_EQ(ReadHandler(0xD100), 0);
+}
+
+TEST_F(HandlerTest, EveryAddressReadsBackWhatAWriteThereStored) {
+    // Outside the I/O block and the vector latch, a handled read returns the
+    // byte the write of the same address left, mirror or not.
+    for (int a = 3; a <= 0xFFFF; ++a) {
+        const auto address = static_cast<std::uint16_t>(a);
+        const auto folded = static_cast<std::uint16_t>(a & 0x7FFF);
+        if (folded >= 0x5000 && folded <= 0x5100) continue;
+        if (folded <= 2) continue;
+        const auto value = static_cast<std::uint8_t>(a * 7 + 1);
+        WriteHandler(address, value);
+        ASSERT_EQ(ReadHandler(address), value) << std::hex << a;
     }
 }
 
@@ -163,8 +189,16 @@ TEST_F(HandlerTest, HiScoreDigitsAreWrittenRightAlignedEndingAtScreenMinus7) {
         {"nibble 0x0F counts 15", {0x0F, 0x00, 0x00}, {-1, -1, -1, -1, -1, -1, 1, 5}},
         {"999999", {0x99, 0x99, 0x99}, {-1, -1, 9, 9, 9, 9, 9, 9}},
         {"all nibbles 15", {0xFF, 0xFF, 0xFF}, {-1, 1, 6, 6, 6, 6, 6, 5}},
+        {"10", {0x10, 0x00, 0x00}, {-1, -1, -1, -1, -1, -1, 1, 0}},
+        {"100", {0x00, 0x01, 0x00}, {-1, -1, -1, -1, -1, 1, 0, 0}},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A single digit is not padded: only the score 0 becomes "00".
+    const char* const digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (std::uint8_t n = 1; n <= 9; ++n) {
+        all.push_back({digits[n - 1], {n, 0x00, 0x00}, {-1, -1, -1, -1, -1, -1, -1, n}});
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(c.score);
         for (int k = 0; k < 8; ++k) RamByte(static_cast<std::uint16_t>(screen - k)) = untouched;
         for (int k = 0; k < 3; ++k) RamByte(static_cast<std::uint16_t>(source + k)) = c.bytes[k];

@@ -9,6 +9,7 @@
 
 #include "board_fixture.h"
 #include "drivers/pacman.h"
+#include "hardware/graphics_decoder.h"
 #include "hardware/io_handlers.h"
 #include "hardware/scanline_renderer.h"
 #include "hardware/screen_renderer.h"
@@ -438,6 +439,69 @@ TEST_F(RewriteTest, OffsetsSharingHiddenCellEachComposeItAgain) {
     EXPECT_EQ(Frames.ComposedFrame[224][288], Colours[Red][2]);
     pacmanhw::RedrawScreen(surface);
     EXPECT_EQ(surface.calls.size(), 64u);
+}
+
+// Every strip of a tile image in the RomPlane the same byte.
+void FillTileImage(int code, std::uint8_t byte) {
+    for (int o = 0; o < 16; ++o)
+        pacmanhw::RomByte(static_cast<std::uint16_t>(pacmanhw::TileRom + 16 * code + o)) = byte;
+}
+
+// A cell composed once follows new tile images and new palettes on the next
+// drawn frame, though video RAM is not written again.
+TEST_F(RewriteTest, NewTileImagesOrPalettesShowWithoutAWrite) {
+    static constexpr drivers::PaletteTable Repainted = [] {
+        drivers::PaletteTable palettes = Colours;
+        palettes[Red][3] = 0x123456;
+        return palettes;
+    }();
+    struct Case {
+        const char* what;
+        void (*change)();
+        std::uint32_t shown;
+    };
+    const Case cases[] = {
+        {"tile images decoded anew",
+         [] {
+             FillTileImage(8, 0x0F);  // colour 2 everywhere
+             pacmanhw::DecodeTiles();
+         },
+         Colours[Red][2]},
+        {"palettes changed", [] { pacmanhw::UsePalettes(&Repainted); }, 0x123456},
+    };
+    const int p = Offset(10, 10);  // pixels from (80, 80)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        FillTileImage(8, 0xFF);  // colour 3 everywhere
+        pacmanhw::DecodeTiles();
+        WriteTile(p, 8, Red);
+        Frame();
+        ASSERT_EQ(surface.At(80, 80), Colours[Red][3]);
+        surface.calls.clear();
+        c.change();
+        Frame();
+        EXPECT_EQ(surface.calls.size(), 64u);
+        EXPECT_EQ(surface.At(80, 80), c.shown);
+        EXPECT_EQ(surface.At(87, 87), c.shown);
+    }
+    pacmanhw::UsePalettes(&Colours);
+}
+
+TEST(CellAtTest, AnIndexOutsideTheCellTablesStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the cell indices are checked in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<int, int> outside[] = {
+        {-1, 0}, {pacmanhw::CellColumns, 0}, {0, -1}, {0, pacmanhw::CellRows}};
+    for (const auto& [column, row] : outside) {
+        EXPECT_DEATH(pacmanhw::CellAt(Tiles.ShownMatches, column, row), "column >= 0")
+            << column << ", " << row;
+        EXPECT_DEATH(pacmanhw::CellAt(Tiles.ComposedTile, column, row), "column >= 0")
+            << column << ", " << row;
+    }
+#endif
 }
 
 TEST_F(RendererTest, ScanLinesDoubleEachPixelOnEvenRows) {

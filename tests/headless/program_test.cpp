@@ -116,6 +116,17 @@ TEST_F(Program, HeadlessRunWritesSummaryPictureRamAndHiScore) {
     EXPECT_EQ(shot.pixel(0, 0), qRgb(0, 0, 0));
 }
 
+// Esc scripted before the first frame is handled in the run's start and ends
+// the run once that frame has run.
+TEST_F(Program, EscAtFrameZeroStopsAfterTheFirstFrame) {
+    folder.Write("roms/pacman.rom", testing_support::TestProgramRomSet());
+    std::ofstream(In("input.txt")) << "0 down 27\n";
+    const Outcome outcome = Run({"--headless", "--game", "pacman", "--frames", "600", "--rom-dir",
+                                 In("roms"), "--input", In("input.txt")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("frames 1, emulated 0.017 s, wall ", 0), 0u) << outcome.out;
+}
+
 // Each driver runs the test program from its own single files, laid out as
 // its ROM list names them (shared graphics folders and Ms. Pacman's nine
 // files included); the program counts one interrupt per frame after the first.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "control/emu.h"
 #include "control/run_loop.h"
@@ -173,6 +175,88 @@ TEST_F(WholeRun, ClosingTheWindowAfterTheRestoreStoresAtOnce) {
         EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20106), "18");  // 0x12, the game's
     });
     EXPECT_EQ(emu::FramesCompleted(), 530);
+}
+
+// Esc and Stop Emulation handled in the pump of the run's start end the run
+// after its first frame, leaving the menus, the caption and the picture as the
+// same stop does later in a run.
+TEST_F(WholeRun, StopDuringTheStartEndsTheRunAfterTheFirstFrame) {
+    struct Stop {
+        const char* name;
+        void (*request)();
+    };
+    const Stop stops[] = {{"Esc", [] { emu::HandleKeyDown(emu::EscKey, 0); }},
+                          {"Stop Emulation", [] { emu::StopEmulationCommand(); }}};
+    struct Outcome {
+        bool running, playEnabled, stopEnabled, pictureVisible;
+        std::string caption;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto outcome = [&] {
+        return Outcome{emu::EmulationRunning(), platform.windows.PlayItemsEnabled(),
+                       platform.windows.StopEmulationEnabled(), platform.windows.Image(0).Visible(),
+                       platform.windows.Caption()};
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        Play(1000, [&](std::int64_t frames) {
+            if (frames == 3) stop.request();
+        });
+        ASSERT_EQ(emu::FramesCompleted(), 3);
+        const Outcome later = outcome();
+
+        outsideFrameLoop = [&] {
+            if (emu::State().Phase == emu::RunPhase::Starting) stop.request();
+        };
+        Play(1000);
+        outsideFrameLoop = {};
+        EXPECT_EQ(emu::FramesCompleted(), 1);
+        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_TRUE(outcome() == later);
+        EXPECT_FALSE(later.running);
+        EXPECT_TRUE(later.playEnabled);
+        EXPECT_FALSE(later.stopEnabled);
+    }
+}
+
+// The full-screen picture after scan lines are switched on or off: laid out at
+// the new size and showing nothing but ShownFrame at the new scale, doubled on
+// even rows or 1:1, black elsewhere.
+::testing::AssertionResult ShowsShownFrameAtScale(const headless::ImageSurface& picture,
+                                                  int scale) {
+    if (picture.Width() != scale * pacmanhw::ScreenWidth ||
+        picture.Height() != scale * pacmanhw::ScreenHeight)
+        return ::testing::AssertionFailure()
+               << "picture " << picture.Width() << " x " << picture.Height();
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint32_t expected =
+                y % scale == 0 ? pacmanhw::Frames.ShownFrame[x / scale][y / scale] : 0;
+            if (picture.Pixel(x, y) != expected)
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << ", " << y << " is " << std::hex << picture.Pixel(x, y)
+                       << ", not " << expected;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WholeRun, SwitchingScanLinesInFullScreenRepaintsTheWholePicture) {
+    for (const std::uint8_t from : {0, 1}) {
+        SCOPED_TRACE(from == 0 ? "scan lines on" : "scan lines off");
+        emu::Settings().ScanLines = from;
+        std::vector<::testing::AssertionResult> shown;
+        Play(20, [&](std::int64_t frames) {
+            if (frames == 1) emu::FullScreenCommand();
+            if (frames == 10) emu::Settings().ScanLines = static_cast<std::uint8_t>(1 - from);
+            if (frames != 9 && frames != 11) return;
+            EXPECT_EQ(pacmanhw::Frames.ShownFrame[TileX][TileY], TileColour());
+            shown.push_back(
+                ShowsShownFrameAtScale(platform.windows.Image(1), emu::Settings().ScanLines + 1));
+        });
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_TRUE(shown[0]) << "before the switch";
+        EXPECT_TRUE(shown[1]) << "after the switch";
+    }
 }
 
 TEST_F(WholeRun, SkipFrameDrawsEveryOtherFrameFromWhereTheLastRunLeftOff) {

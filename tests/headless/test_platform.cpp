@@ -45,6 +45,7 @@ TestPlatform::TestPlatform(const std::string& romDirectory) : files(romDirectory
     if (emu::FullScreen() != 0) emu::ToggleFullScreen();
     emu::State() = {};
     emu::Settings() = {};
+    emu::ResetDisplayLayoutRecord();
     emu::Pacing() = {};
     pacmanhw::Input = {};
     pacmanhw::Latches = {};

@@ -1,5 +1,6 @@
 // The main window at start: its caption, border, client area, picture, the
 // menu bar item by item, and the artwork it shows.
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <set>
@@ -93,6 +94,35 @@ TEST_F(MainWindowTest, StartsIdleWithTitleAreaAndHiddenPicture) {
     EXPECT_FALSE(picture.Visible());
     EXPECT_FALSE(Full().isVisible());
     EXPECT_FALSE(Full().Picture().Visible());
+}
+
+// A counter that notes which windows exist when frame pacing first asks it.
+class WindowWatchingCounter final : public platform::PerformanceCounter {
+  public:
+    bool Query(std::int64_t& ticks) override {
+        if (queries++ == 0) {
+            for (const QWidget* widget : QApplication::topLevelWidgets())
+                windowsAtFirstQuery.push_back(widget->objectName());
+        }
+        ticks = 0;
+        return true;
+    }
+    std::int64_t Frequency() override { return 1'000'000'000; }
+
+    int queries = 0;
+    QStringList windowsAtFirstQuery;
+};
+
+TEST(StartUpTest, TestsTheCounterBeforeCreatingTheMainWindow) {
+    QTemporaryDir roms, settings;
+    WindowWatchingCounter counter;
+    auto desktop = ui::StartUp({roms.path().toStdString(), settings.path(), [] {}, &counter});
+    EXPECT_GE(counter.queries, 1);
+    EXPECT_FALSE(counter.windowsAtFirstQuery.contains("Zepik01"))
+        << counter.windowsAtFirstQuery.join(", ").toStdString();
+    EXPECT_FALSE(counter.windowsAtFirstQuery.contains("Zepik04"));
+    EXPECT_TRUE(emu::PacingAvailable());
+    EXPECT_EQ(desktop->Services().counter, &counter);
 }
 
 TEST(ArtworkTest, TitleFillsTheClientAreaAndTheIconKeepsToSixteenColours) {
