@@ -1,6 +1,7 @@
 // The two display modes: the picture in the main window at 32, 32, or centred
 // on a window covering the display, at double size with scan lines.
-#include "control/emu.h"
+#include "control/display_modes.h"
+
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
@@ -17,6 +18,10 @@ std::int16_t Mode = 0;  // 0 windowed, 1 full screen
 
 std::int16_t FullScreen() {
     return Mode;
+}
+
+void ResetDisplayMode() {
+    Mode = 0;
 }
 
 void ToggleFullScreen() {

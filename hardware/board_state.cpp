@@ -6,12 +6,19 @@ namespace pacmanhw {
 
 namespace {
 // Until a driver is described every colour is black, so nothing is drawn.
-constexpr drivers::PaletteTable BlackPalettes{};
+constexpr PaletteTable BlackPalettes{};
 }  // namespace
 
 InputState Input{};
 BoardLatches Latches{};
 bool ScreenReady = false;
-const drivers::PaletteTable* Palette = &BlackPalettes;
+const PaletteTable* Palette = &BlackPalettes;
+
+void ResetBoardState() {
+    Input = {};
+    Latches = {};
+    ScreenReady = false;
+    Palette = &BlackPalettes;
+}
 
 }  // namespace pacmanhw

@@ -11,7 +11,6 @@
 #include "control/emu.h"
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
-#include "hardware/board_state.h"
 
 namespace hardening {
 
@@ -92,17 +91,13 @@ void MakeInaccessible(const std::filesystem::path& path) {
 }
 
 MachineTest::MachineTest() {
-    emu::Settings() = {};
-    pacmanhw::Input = {};
-    pacmanhw::Latches = {};
-    emu::State().SkipCount = 0;
+    emu::ResetProgramState();
     Install();
 }
 
 MachineTest::~MachineTest() {
     emu::InstallPlatform({});
-    pacmanhw::Input = {};
-    pacmanhw::Latches = {};
+    emu::ResetProgramState();
 }
 
 void MachineTest::Install() {
