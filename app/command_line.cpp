@@ -231,7 +231,8 @@ std::string UsageText() {
            "  --settings FILE      keep the hi-scores in this INI file (default: in memory)\n"
            "\n"
            "Exit status: 0 after a completed run, 1 when the ROM set is incomplete or an\n"
-           "output file cannot be written, 2 for a bad command line or input file.\n";
+           "output file cannot be written, 2 for a bad command line or input file, 3 when\n"
+           "the run's hi-score could not be stored in the --settings file (stderr says why).\n";
 }
 
 std::string VersionText() {

@@ -154,7 +154,8 @@ int RunHeadless(const CommandLine& commandLine) {
 
     if (emu::LastRunEnd() == emu::RunEnd::MissingRomSet) return 1;
     PrintSummary(wall.count());
-    return WriteOutputs(commandLine, windows, pump) ? 0 : 1;
+    if (!WriteOutputs(commandLine, windows, pump)) return 1;
+    return emu::HiScoreStoreFailed() ? 3 : 0;
 }
 
 }  // namespace app

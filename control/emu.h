@@ -10,6 +10,7 @@
 #include "control/commands.h"
 #include "control/display_modes.h"
 #include "control/frame_pacing.h"
+#include "control/hiscore_store.h"
 #include "control/keyboard.h"
 #include "control/program_state.h"
 #include "control/run_loop.h"

@@ -13,6 +13,24 @@ namespace {
 
 constexpr const char* MissingValue = "9999";
 
+struct StoreOutcome {
+    bool failed = false;  // the latest store failed
+    bool told = false;    // the user has been told of the failures since the last success
+};
+StoreOutcome Outcome;
+
+void Note(const std::optional<platform::StoreFailure>& failure) {
+    Outcome.failed = failure.has_value();
+    if (!failure) {
+        Outcome.told = false;
+        return;
+    }
+    if (Outcome.told) return;
+    Outcome.told = true;
+    Services().messages->Show("The hi-score could not be stored.", "Zepik",
+                              platform::MessageIcon::Error, failure->file + ": " + failure->reason);
+}
+
 template <typename Visit>
 void ForEachHiScoreAddress(const drivers::GameDriver& driver, Visit visit) {
     for (const drivers::HiScoreRange& range : driver.HiScoreRanges)
@@ -51,7 +69,15 @@ void StoreHiScores(const drivers::GameDriver& driver) {
         store.Save(SettingsApplication, section, std::to_string(address),
                    std::to_string(pacmanhw::RamByte(address)));
     });
-    store.Flush();  // the bytes of one hi-score reach the store together
+    Note(store.Flush());  // the bytes of one hi-score reach the store together
+}
+
+bool HiScoreStoreFailed() {
+    return Outcome.failed;
+}
+
+void ResetHiScoreStore() {
+    Outcome = {};
 }
 
 }  // namespace emu

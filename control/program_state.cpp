@@ -2,6 +2,7 @@
 
 #include "control/display_modes.h"
 #include "control/frame_pacing.h"
+#include "control/hiscore_store.h"
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
@@ -16,6 +17,7 @@ namespace emu {
 void ResetProgramState() {
     ResetRunLoop();
     ResetDisplayMode();
+    ResetHiScoreStore();
     Settings() = {};
     Pacing() = {};
     drivers::DescribeDriver(drivers::pacman::Driver);  // the start-up driver, fresh tile tables

@@ -39,7 +39,8 @@ std::string StoreFile(int score) {
 // again, until it is killed. Says it is ready once the store file is open.
 [[noreturn]] void WriteHiScoresUntilKilled(const std::filesystem::path& file, int old, int ready) {
     headless::IniSettingsStore fileStore(file.string());
-    emu::InstallPlatform({nullptr, &fileStore, nullptr, nullptr, nullptr, nullptr});
+    probe::RecordingMessages messages;
+    emu::InstallPlatform({nullptr, &fileStore, nullptr, nullptr, &messages, nullptr});
     emu::State().HiScoreLoaded = true;
     const drivers::GameDriver& pacman = drivers::DriverAt(*drivers::FindDriver("pacman"));
     (void)!::write(ready, "r", 1);
