@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "control/run_loop.h"
 #include "control/services.h"
@@ -14,21 +15,25 @@ namespace {
 constexpr const char* MissingValue = "9999";
 
 struct StoreOutcome {
-    bool failed = false;  // the latest store failed
-    bool told = false;    // the user has been told of the failures since the last success
+    bool failed = false;                         // the latest store failed
+    std::optional<platform::StoreFailure> told;  // the failure the user was last told of
 };
 StoreOutcome Outcome;
 
-void Note(const std::optional<platform::StoreFailure>& failure) {
+// Tells the user of a failure unless it is the one told last; a success in
+// between makes the next failure news again.
+void Note(std::optional<platform::StoreFailure> failure) {
     Outcome.failed = failure.has_value();
     if (!failure) {
-        Outcome.told = false;
+        Outcome.told.reset();
         return;
     }
-    if (Outcome.told) return;
-    Outcome.told = true;
+    if (Outcome.told && Outcome.told->file == failure->file &&
+        Outcome.told->reason == failure->reason)
+        return;
     Services().messages->Show("The hi-score could not be stored.", "Zepik",
                               platform::MessageIcon::Error, failure->file + ": " + failure->reason);
+    Outcome.told = std::move(failure);
 }
 
 template <typename Visit>
