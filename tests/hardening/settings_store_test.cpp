@@ -6,6 +6,8 @@
 // it was, or parse, keep every other section, and hold the hi-score it had or
 // the run's final bytes, whole and never lower than before.
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "control/emu.h"
@@ -193,20 +195,28 @@ TEST_F(SettingsStoreTest, OnlyPlainDecimalBytesAreRestored) {
 }
 
 // A settings file whose folder is missing, is a file, or is the file's own
-// name: the run starts and ends as usual and nothing is written anywhere.
+// name: the run starts and ends as usual, nothing is written anywhere, and the
+// user is told of each file and why it failed.
 TEST_F(SettingsStoreTest, UnusableSettingsPathsStillRun) {
     WriteText(scratch.Path() / "plain file", "keep me");
     std::filesystem::create_directories(scratch.Path() / "folder.ini");
-    const std::filesystem::path paths[] = {scratch.Path() / "no such folder" / "Zepik.ini",
-                                           scratch.Path() / "plain file" / "Zepik.ini",
-                                           scratch.Path() / "folder.ini"};
+    const struct {
+        std::filesystem::path path;
+        std::string reason;
+    } paths[] = {{scratch.Path() / "no such folder" / "Zepik.ini", std::strerror(ENOENT)},
+                 {scratch.Path() / "plain file" / "Zepik.ini", std::strerror(ENOTDIR)},
+                 {scratch.Path() / "folder.ini", std::strerror(EISDIR)}};
     WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
-    for (const auto& path : paths) {
+    for (const auto& [path, reason] : paths) {
         SCOPED_TRACE(path.string());
+        const std::size_t toldBefore = messages.shown.size();
         const auto restored = RunWithStoreFile(path);
         ASSERT_TRUE(restored.has_value());
         EXPECT_EQ(*restored, GameOwn);
         EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_TRUE(emu::HiScoreStoreFailed());
+        ASSERT_EQ(messages.shown.size(), toldBefore + 1);
+        EXPECT_EQ(messages.shown.back().detail, path.string() + ": " + reason);
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "no such folder"));
     EXPECT_EQ(ReadBytes(scratch.Path() / "plain file").size(), 7u);
@@ -214,7 +224,8 @@ TEST_F(SettingsStoreTest, UnusableSettingsPathsStillRun) {
 }
 
 // A folder the user may read but not write: the stored hi-score is restored,
-// the store at run end fails, and the file keeps the old hi-score.
+// the store at run end fails and says so once, the file keeps the old
+// hi-score, and the next run's store tries again and fails alike, quietly.
 TEST_F(SettingsStoreTest, UnwritableFolderKeepsTheOldHiScore) {
     const auto folder = scratch.Path() / "config";
     const auto file = folder / "Zepik.ini";
@@ -230,8 +241,12 @@ TEST_F(SettingsStoreTest, UnwritableFolderKeepsTheOldHiScore) {
                                  std::filesystem::perm_options::remove);
     RunWithoutRights([&] {
         const auto restored = RunWithStoreFile(file);
+        const bool toldOnce = messages.shown.size() == 1 &&
+                              messages.shown[0].detail == file.string() + ": Permission denied";
+        const bool failedAgain = RunWithStoreFile(file).has_value() && emu::HiScoreStoreFailed();
         const auto after = ReadBytes(file);
-        return restored == Bytes{80, 37, 2} && std::string(after.begin(), after.end()) == text;
+        return restored == Bytes{80, 37, 2} && toldOnce && failedAgain &&
+               messages.shown.size() == 1 && std::string(after.begin(), after.end()) == text;
     });
 }
 
@@ -246,7 +261,10 @@ TEST_F(SettingsStoreTest, UnreadableFileKeepsItsHiScore) {
     MakeInaccessible(file);
     RunWithoutRights([&] {
         const auto restored = RunWithStoreFile(file);
-        return restored == GameOwn && emu::LastRunEnd() == emu::RunEnd::Stopped;
+        return restored == GameOwn && emu::LastRunEnd() == emu::RunEnd::Stopped &&
+               emu::HiScoreStoreFailed() && messages.shown.size() == 1 &&
+               messages.shown[0].detail ==
+                   file.string() + ": it could not be read, so it is left alone";
     });
     ExpectWholeAfterRun(file, text, GameOwn);  // the run restored nothing
 }
