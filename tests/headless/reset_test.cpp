@@ -67,6 +67,7 @@ void AppendStartState(Record& record) {
     AppendValue(record, pacing.TicksPerFrame);
     AppendValue(record, pacing.LastTick);
     AppendValue(record, emu::FullScreen());
+    AppendValue(record, emu::HiScoreStoreFailed());
     const pacmanhw::InputState& keys = pacmanhw::Input;
     for (const bool held : {keys.Key1, keys.Key2, keys.Key3, keys.Key4, keys.KeyCtrl, keys.KeyUp,
                             keys.KeyDown, keys.KeyLeft, keys.KeyRight, keys.KeyT})
@@ -226,6 +227,16 @@ const History Histories[] = {
          std::fill(romSet.begin() + 0x5000, romSet.end(), 0x5A);
          DirtyRun(
              5, [](std::int64_t) {}, [] {}, romSet);
+     }},
+    {"FailedHiScoreStore",
+     [] {
+         TempDir folder;
+         testing_support::TestPlatform platform;
+         headless::IniSettingsStore unusable((folder.Path() / "missing" / "Zepik.ini").string());
+         emu::InstallPlatform({&platform.windows, &unusable, &platform.files, &platform.counter,
+                               &platform.messages, &platform.help});
+         emu::State().HiScoreLoaded = true;
+         emu::StoreHiScores(drivers::CurrentDriver());
      }},
     {"MissingRomSetOfAnotherGame",
      [] {
