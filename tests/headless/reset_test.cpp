@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,10 @@ const History Histories[] = {
          pacmanhw::Input.Key1 = true;
      }},
 };
+
+void PrintTo(const History& history, std::ostream* out) {
+    *out << history.name;
+}
 
 class ResetProgramState : public ::testing::TestWithParam<History> {};
 
