@@ -210,11 +210,8 @@ void IniSettingsStore::Save(const std::string&, const std::string& section, cons
 
 std::optional<platform::StoreFailure> IniSettingsStore::Flush() {
     if (path_.empty() || !pending_) return std::nullopt;
-    std::optional<std::string> failure;
-    if (!readable_)
-        failure = "it could not be read, so it is left alone";
-    else
-        failure = WriteFile();
+    const std::optional<std::string> failure =
+        readable_ ? WriteFile() : "it could not be read, so it is left alone";
     if (failure) return platform::StoreFailure{path_, *failure};
     pending_ = false;
     return std::nullopt;

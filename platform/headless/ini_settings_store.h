@@ -59,7 +59,6 @@ class IniSettingsStore final : public platform::SettingsStore {
     std::optional<platform::StoreFailure> Flush() override;
 
     const IniSections& Sections() const { return sections_; }
-    const std::string& Path() const { return path_; }
 
   private:
     // The reason in words when the file could not be replaced.
