@@ -33,7 +33,7 @@ class BoardTest : public ::testing::Test {
   protected:
     void SetUp() override {
         emu::ResetProgramState();
-        drivers::DescribeDriver(drivers::pacman::Driver);
+        drivers::DescribeDriver(drivers::pacman::Driver);  // its palettes, not the black ones
     }
 };
 
