@@ -240,9 +240,10 @@ std::string UsageText() {
            "                       96000 samples a second, 1600 a frame; needs the game's\n"
            "                       waveform PROM (82s126.1m)\n"
            "\n"
-           "Exit status: 0 after a completed run, 1 when the ROM set is incomplete, --wav\n"
-           "finds no waveform PROM or an output file cannot be written, 2 for a bad command\n"
-           "line or input file.\n";
+           "Exit status: 0 after a completed run; 1 when the ROM set is incomplete, --wav\n"
+           "finds no waveform PROM or an output file cannot be written; 2 for a bad command\n"
+           "line or input file; 3 when the run's hi-score could not be stored in the\n"
+           "--settings file (stderr says why).\n";
 }
 
 std::string VersionText() {

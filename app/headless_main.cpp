@@ -186,7 +186,8 @@ int RunHeadless(const CommandLine& commandLine) {
     if (emu::LastRunEnd() == emu::RunEnd::MissingRomSet) return 1;
     PrintSummary(wall.count());
     const bool written = WriteOutputs(commandLine, windows, pump);
-    return WavWritten(commandLine, recorder) && written ? 0 : 1;
+    if (!WavWritten(commandLine, recorder) || !written) return 1;
+    return emu::HiScoreStoreFailed() ? 3 : 0;
 }
 
 }  // namespace app

@@ -1,8 +1,11 @@
 // The commands of the main window's menus and its close handler.
+#include "control/commands.h"
+
 #include <string>
 
-#include "control/emu.h"
+#include "control/display_modes.h"
 #include "control/hiscore_store.h"
+#include "control/keyboard.h"
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "drivers/catalogue.h"

@@ -1,6 +1,7 @@
 // The two display modes: the picture in the main window at 32, 32, or centred
 // on a window covering the display, at double size with scan lines.
-#include "control/emu.h"
+#include "control/display_modes.h"
+
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
@@ -19,6 +20,11 @@ std::uint8_t LaidOutScanLines = 0;
 
 std::int16_t FullScreen() {
     return Mode;
+}
+
+void ResetDisplayMode() {
+    Mode = 0;
+    LaidOutScanLines = 0;
 }
 
 void ToggleFullScreen() {
@@ -58,10 +64,6 @@ void FollowScanLineSetting() {
     if (Mode == 0 || Settings().ScanLines == LaidOutScanLines) return;
     LayoutDisplay();
     pacmanhw::ForceFullRedraw();
-}
-
-void ResetDisplayLayoutRecord() {
-    LaidOutScanLines = 0;
 }
 
 }  // namespace emu

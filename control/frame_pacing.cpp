@@ -1,6 +1,5 @@
 #include "control/frame_pacing.h"
 
-#include "control/emu.h"
 #include "control/services.h"
 
 namespace emu {

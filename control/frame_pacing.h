@@ -7,6 +7,10 @@
 
 namespace emu {
 
+// Tests the counter once at start-up.
+void InitFramePacing();
+bool PacingAvailable();
+
 struct FramePacing {
     bool PacingAvailable = false;
     std::int64_t TicksPerFrame = 0;  // counter frequency / 50, rounded

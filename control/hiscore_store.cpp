@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "control/run_loop.h"
 #include "control/services.h"
@@ -12,6 +13,28 @@ namespace emu {
 namespace {
 
 constexpr const char* MissingValue = "9999";
+
+struct StoreOutcome {
+    bool failed = false;                         // the latest store failed
+    std::optional<platform::StoreFailure> told;  // the failure the user was last told of
+};
+StoreOutcome Outcome;
+
+// Tells the user of a failure unless it is the one told last; a success in
+// between makes the next failure news again.
+void Note(std::optional<platform::StoreFailure> failure) {
+    Outcome.failed = failure.has_value();
+    if (!failure) {
+        Outcome.told.reset();
+        return;
+    }
+    if (Outcome.told && Outcome.told->file == failure->file &&
+        Outcome.told->reason == failure->reason)
+        return;
+    Services().messages->Show("The hi-score could not be stored.", "Zepik",
+                              platform::MessageIcon::Error, failure->file + ": " + failure->reason);
+    Outcome.told = std::move(failure);
+}
 
 template <typename Visit>
 void ForEachHiScoreAddress(const drivers::GameDriver& driver, Visit visit) {
@@ -51,7 +74,15 @@ void StoreHiScores(const drivers::GameDriver& driver) {
         store.Save(SettingsApplication, section, std::to_string(address),
                    std::to_string(pacmanhw::RamByte(address)));
     });
-    store.Flush();  // the bytes of one hi-score reach the store together
+    Note(store.Flush());  // the bytes of one hi-score reach the store together
+}
+
+bool HiScoreStoreFailed() {
+    return Outcome.failed;
+}
+
+void ResetHiScoreStore() {
+    Outcome = {};
 }
 
 }  // namespace emu

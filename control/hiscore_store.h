@@ -21,8 +21,17 @@ std::optional<std::uint8_t> StoredByte(std::string_view text);
 void RestoreHiScores(const drivers::GameDriver& driver);
 
 // The RamPlane bytes into the driver's section, only once this run's restore
-// has happened: before it, RAM holds the game's start-up bytes.
+// has happened: before it, RAM holds the game's start-up bytes. When the store
+// cannot write them, the user is told which file and why, once: the same
+// failure (file and reason) again stays quiet until a store has succeeded.
+// The bytes stay in the store, so the next store tries them again.
 void StoreHiScores(const drivers::GameDriver& driver);
+
+// True when the latest store of a hi-score failed.
+bool HiScoreStoreFailed();
+
+// No failure seen, none told, as at program start.
+void ResetHiScoreStore();
 
 }  // namespace emu
 

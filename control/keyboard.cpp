@@ -1,8 +1,11 @@
 // The control panel on the keyboard: ten held-key flags by virtual-key code,
 // Esc as the common stop and Enter as the start of the first game.
+#include "control/keyboard.h"
+
 #include <array>
 
-#include "control/emu.h"
+#include "control/commands.h"
+#include "control/display_modes.h"
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "hardware/board_state.h"

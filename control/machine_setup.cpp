@@ -1,6 +1,6 @@
 #include "control/machine_setup.h"
 
-#include "control/emu.h"
+#include "control/display_modes.h"
 #include "control/rom_loader.h"
 #include "control/run_loop.h"
 #include "hardware/memory_planes.h"

@@ -3,6 +3,7 @@
 // the run with the hi-score store.
 #include "control/run_loop.h"
 
+#include "control/display_modes.h"
 #include "control/frame_pacing.h"
 #include "control/hiscore_store.h"
 #include "control/machine_setup.h"
@@ -110,6 +111,12 @@ void EndRun(const drivers::GameDriver& driver) {
 
 RunState& State() {
     return Run;
+}
+
+void ResetRunLoop() {
+    Run = {};
+    Registers = {};
+    Handlers = {};
 }
 
 void RunGame(const drivers::GameDriver& driver) {

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-#include "control/emu.h"
 #include "drivers/game_driver.h"
 
 namespace emu {
+
+// How the last run ended.
+enum class RunEnd { None, Stopped, MissingRomSet };
 
 // Where RunGame stands: Starting covers the run-start steps, Ending the run-end steps.
 enum class RunPhase { Idle, Starting, Running, Ending };
@@ -34,6 +36,18 @@ RunState& State();
 
 // Returns when the run has ended: stopped, or refused for a missing ROM set.
 void RunGame(const drivers::GameDriver& driver);
+
+bool EmulationRunning();
+bool StopRequested();
+
+// For front ends and tests: frames completed in the current or last run (not
+// capped like FrameCount), how the last run ended, and the 64 KiB RamPlane.
+std::int64_t FramesCompleted();
+RunEnd LastRunEnd();
+const std::uint8_t* RamPlane();
+
+// RunState, the CPU registers and the memory handlers as at program start.
+void ResetRunLoop();
 
 }  // namespace emu
 

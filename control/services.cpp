@@ -1,4 +1,3 @@
-// The one set of platform services and the three emulator options.
 #include "control/services.h"
 
 namespace emu {

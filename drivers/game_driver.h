@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "hardware/palette_table.h"
+
 namespace drivers {
 
 struct RomFileEntry {
@@ -28,8 +30,8 @@ struct HiScoreRange {
     std::int32_t Length;
 };
 
-// 32 palettes of 4 colours, 0x00BBGGRR.
-using PaletteTable = std::array<std::array<std::uint32_t, 4>, 32>;
+// Each driver fills the board's colour table with its own values.
+using PaletteTable = pacmanhw::PaletteTable;
 
 struct GameDriver {
     std::string_view ModuleName;

@@ -220,9 +220,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
     emu::InstallPlatform(
         {&windows, &store, &files, &platform::SteadyClockCounter(), &messages, nullptr});
     // What one run leaves for the next is reset, so an input replays alike alone.
-    pacmanhw::Input = {};
-    pacmanhw::Latches = {};
-    emu::State().SkipCount = 0;
+    emu::ResetProgramState();
     const std::array<int, 8> canonical = SeedHiScore(store, driver, random);
     emu::Settings() = {0, static_cast<std::uint8_t>(random.Below(2)),
                        static_cast<std::uint8_t>(random.Below(2))};

@@ -8,15 +8,22 @@ namespace pacmanhw {
 
 namespace {
 // Until a driver is described every colour is black, so nothing is drawn.
-constexpr drivers::PaletteTable BlackPalettes{};
+constexpr PaletteTable BlackPalettes{};
 }  // namespace
 
 InputState Input{};
 BoardLatches Latches{};
 bool ScreenReady = false;
-const drivers::PaletteTable* Palette = &BlackPalettes;
+const PaletteTable* Palette = &BlackPalettes;
 
-void UsePalettes(const drivers::PaletteTable* palettes) {
+void ResetBoardState() {
+    Input = {};
+    Latches = {};
+    ScreenReady = false;
+    Palette = &BlackPalettes;
+}
+
+void UsePalettes(const PaletteTable* palettes) {
     Palette = palettes;
     ForgetComposedTiles();
 }

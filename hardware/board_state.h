@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "drivers/game_driver.h"
+#include "hardware/palette_table.h"
 
 namespace pacmanhw {
 
@@ -22,11 +22,14 @@ struct BoardLatches {
 
 extern InputState Input;
 extern BoardLatches Latches;
-extern bool ScreenReady;                      // while false the renderers draw nothing
-extern const drivers::PaletteTable* Palette;  // the running driver's palettes
+extern bool ScreenReady;             // while false the renderers draw nothing
+extern const PaletteTable* Palette;  // the running driver's palettes
+
+// No key held, both latches 0, the gate closed and every colour black, as at power-on.
+void ResetBoardState();
 
 // Installs the running driver's palettes; composed cells are composed anew in them.
-void UsePalettes(const drivers::PaletteTable* palettes);
+void UsePalettes(const PaletteTable* palettes);
 
 }  // namespace pacmanhw
 

@@ -142,6 +142,7 @@ std::array<std::uint8_t, 0x10000> BoardAccessPlane;
 
 // RunGame on the headless platform; times frames WarmUpFrames+1 .. WarmUpFrames+frames.
 BoardResult RunBoard(const std::string& romFolder, std::int64_t frames) {
+    emu::ResetProgramState();
     headless::HeadlessWindowSystem windows;
     headless::IniSettingsStore settings;
     platform::FileSystem files(romFolder);

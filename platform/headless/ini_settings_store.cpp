@@ -1,5 +1,6 @@
 #include "platform/headless/ini_settings_store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,57 @@ std::optional<IniSections> ReadIni(std::string_view text, bool strict) {
     return sections;
 }
 
+std::string SystemError() {
+    return std::strerror(errno);
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The file a path names once the symbolic links on the way are followed; a
+// dangling link names the file it points to. A loop of links is never written:
+// its file cannot be read.
+std::filesystem::path LinkTarget(std::filesystem::path path) {
+    std::error_code error;
+    while (std::filesystem::is_symlink(path, error)) {
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = next.is_absolute() ? next : FolderOf(path) / next;
+    }
+    return path;
+}
+
+// The target's own mode, or for a new file the mode a plain creation gives.
+mode_t ModeFor(const std::filesystem::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The replaced file keeps its owner where the rights allow it (a store run as
+// root in someone's folder); otherwise it belongs to the writer, as any new file.
+void KeepOwner(int descriptor, const std::filesystem::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) return;
+    if (::fchown(descriptor, status.st_uid, status.st_gid) != 0) return;  // not ours to give
+}
+
+bool WriteAll(FileCalls& calls, int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = calls.Write(descriptor, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<IniSections> ParseIni(std::string_view text) {
@@ -104,13 +156,29 @@ std::string FormatIni(const IniSections& sections) {
     return text;
 }
 
-IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
+ssize_t FileCalls::Write(int descriptor, const char* bytes, std::size_t size) {
+    return ::write(descriptor, bytes, size);
+}
+int FileCalls::Sync(int descriptor) {
+    return ::fsync(descriptor);
+}
+int FileCalls::Rename(const char* from, const char* to) {
+    return std::rename(from, to);
+}
+
+FileCalls& SystemFileCalls() {
+    static FileCalls calls;
+    return calls;
+}
+
+IniSettingsStore::IniSettingsStore(std::string path, FileCalls& calls)
+    : path_(std::move(path)), calls_(&calls) {
     bool missing = false;
     const auto text = ReadWholeFile(path_, missing);
     if (missing) return;
     if (!text) {
         Warn("cannot be read; starting with no stored settings and leaving the file alone", path_);
-        writable_ = false;
+        readable_ = false;
         return;
     }
     if (!ParseIni(*text)) Warn("has lines that are not INI; they are passed over", path_);
@@ -140,32 +208,37 @@ void IniSettingsStore::Save(const std::string&, const std::string& section, cons
     pending_ = true;
 }
 
-void IniSettingsStore::Flush() {
-    if (path_.empty() || !pending_ || !writable_) return;
+std::optional<platform::StoreFailure> IniSettingsStore::Flush() {
+    if (path_.empty() || !pending_) return std::nullopt;
+    const std::optional<std::string> failure =
+        readable_ ? WriteFile() : "it could not be read, so it is left alone";
+    if (failure) return platform::StoreFailure{path_, *failure};
     pending_ = false;
-    if (!WriteFile()) Warn("could not be written: " + std::string(std::strerror(errno)), path_);
+    return std::nullopt;
 }
 
-bool IniSettingsStore::WriteFile() const {
-    const std::filesystem::path target(path_);
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+std::optional<std::string> IniSettingsStore::WriteFile() const {
+    const std::filesystem::path target = LinkTarget(path_);
     const std::string temporary =
-        (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     const int descriptor = ::mkstemp(name.data());
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return SystemError();
     const std::string text = FormatIni(sections_);
-    bool written =
-        ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    written = ::fsync(descriptor) == 0 && written;
-    written = ::close(descriptor) == 0 && written;
-    if (written && std::rename(name.data(), path_.c_str()) == 0) return true;
-    const int failure = errno;
+    bool done = ::fchmod(descriptor, ModeFor(target)) == 0;
+    KeepOwner(descriptor, target);
+    done = done && WriteAll(*calls_, descriptor, text);
+    done = done && calls_->Sync(descriptor) == 0;
+    int failure = errno;
+    if (::close(descriptor) != 0 && done) {
+        done = false;
+        failure = errno;
+    }
+    if (done && calls_->Rename(name.data(), target.c_str()) == 0) return std::nullopt;
+    if (done) failure = errno;
     ::unlink(name.data());
-    errno = failure;
-    return false;
+    return std::string(std::strerror(failure));
 }
 
 }  // namespace headless

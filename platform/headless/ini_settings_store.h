@@ -1,9 +1,12 @@
-// The settings store of the headless front end and the tests: kept in memory,
+// The INI settings store of both front ends and the tests: kept in memory,
 // and optionally in an INI file laid out as QSettings writes one ([Section]
 // lines, then key=value lines). The file holds one application's settings.
 #ifndef VELBOR_PLATFORM_HEADLESS_INI_SETTINGS_STORE_H
 #define VELBOR_PLATFORM_HEADLESS_INI_SETTINGS_STORE_H
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +26,17 @@ std::optional<IniSections> ParseIni(std::string_view text);
 IniSections SalvageIni(std::string_view text);
 std::string FormatIni(const IniSections& sections);
 
+// The system calls that replace the file, one by one, so that tests can make
+// any of them fail; each returns what the system call of its name returns.
+class FileCalls {
+  public:
+    virtual ~FileCalls() = default;
+    virtual ssize_t Write(int descriptor, const char* bytes, std::size_t size);
+    virtual int Sync(int descriptor);
+    virtual int Rename(const char* from, const char* to);
+};
+FileCalls& SystemFileCalls();
+
 class IniSettingsStore final : public platform::SettingsStore {
   public:
     // In memory only.
@@ -30,7 +44,7 @@ class IniSettingsStore final : public platform::SettingsStore {
     // Reads the file; a missing file starts empty. A file that exists but
     // cannot be read also starts empty (with a warning on stderr) and is never
     // written: what it holds cannot be kept, so it is left alone.
-    explicit IniSettingsStore(std::string path);
+    explicit IniSettingsStore(std::string path, FileCalls& calls = SystemFileCalls());
     ~IniSettingsStore() override;
 
     std::string Get(const std::string& application, const std::string& section,
@@ -38,18 +52,22 @@ class IniSettingsStore final : public platform::SettingsStore {
     // Saves are kept in memory until Flush (or the end of the store).
     void Save(const std::string& application, const std::string& section, const std::string& key,
               const std::string& value) override;
-    // With a file, writes the whole file to a temporary file in the same
-    // folder and renames it over the old one; failures are reported on stderr.
-    void Flush() override;
+    // With a file, writes the whole text to a temporary file beside the file's
+    // target (the end of any symbolic links), with the target's mode, and
+    // renames it over the target. The link, the mode and, on a failure, the
+    // old text stay as they were.
+    std::optional<platform::StoreFailure> Flush() override;
 
     const IniSections& Sections() const { return sections_; }
 
   private:
-    bool WriteFile() const;
+    // The reason in words when the file could not be replaced.
+    std::optional<std::string> WriteFile() const;
 
     std::string path_;
+    FileCalls* calls_ = &SystemFileCalls();
     IniSections sections_;
-    bool writable_ = true;  // false for a file that could not be read
+    bool readable_ = true;  // false for a file that could not be read
     bool pending_ = false;  // saves not yet written to the file
 };
 

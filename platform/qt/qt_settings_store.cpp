@@ -1,42 +1,45 @@
 #include "platform/qt/qt_settings_store.h"
 
-namespace qtplatform {
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
-namespace {
-QString KeyPath(const std::string& section, const std::string& key) {
-    return QString::fromStdString(section) + '/' + QString::fromStdString(key);
-}
-}  // namespace
+namespace qtplatform {
 
 std::string QtSettingsStore::Get(const std::string& application, const std::string& section,
                                  const std::string& key, const std::string& fallback) {
-    const QVariant value = For(application).value(KeyPath(section, key));
-    return value.isValid() ? value.toString().toStdString() : fallback;
+    return For(application).Get(application, section, key, fallback);
 }
 
 void QtSettingsStore::Save(const std::string& application, const std::string& section,
                            const std::string& key, const std::string& value) {
-    For(application).setValue(KeyPath(section, key), QString::fromStdString(value));
+    For(application).Save(application, section, key, value);
 }
 
-void QtSettingsStore::Flush() {
-    for (auto& [application, settings] : files_) settings->sync();
-}
-
-QString QtSettingsStore::FileName(const std::string& application) {
-    return For(application).fileName();
-}
-
-QSettings& QtSettingsStore::For(const std::string& application) {
-    std::unique_ptr<QSettings>& settings = files_[application];
-    if (!settings) {
-        const QString name = QString::fromStdString(application);
-        settings = folder_.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat,
-                                                                   QSettings::UserScope, name, name)
-                                     : std::make_unique<QSettings>(folder_ + '/' + name + ".ini",
-                                                                   QSettings::IniFormat);
+std::optional<platform::StoreFailure> QtSettingsStore::Flush() {
+    std::optional<platform::StoreFailure> first;
+    for (auto& [application, file] : files_) {
+        // The user's configuration folder is the program's to make; a folder
+        // the caller chose must already be there.
+        if (folder_.isEmpty()) QDir().mkpath(QFileInfo(FileName(application)).path());
+        auto failure = file->Flush();
+        if (failure && !first) first = std::move(failure);
     }
-    return *settings;
+    return first;
+}
+
+QString QtSettingsStore::FileName(const std::string& application) const {
+    const QString name = QString::fromStdString(application);
+    if (!folder_.isEmpty()) return folder_ + '/' + name + ".ini";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + name +
+           '/' + name + ".ini";
+}
+
+headless::IniSettingsStore& QtSettingsStore::For(const std::string& application) {
+    std::unique_ptr<headless::IniSettingsStore>& file = files_[application];
+    if (!file)
+        file = std::make_unique<headless::IniSettingsStore>(FileName(application).toStdString());
+    return *file;
 }
 
 }  // namespace qtplatform

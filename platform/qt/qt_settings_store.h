@@ -1,15 +1,17 @@
-// The settings store over QSettings: one INI file per application name, in the
-// user's configuration folder (~/.config/<application>/<application>.ini), or
-// in a folder of the caller's choosing. Sections are INI groups.
+// The desktop's settings store: one INI file per application name, in the
+// user's configuration folder (<config>/<application>/<application>.ini, the
+// folder made when it is first needed) or in a folder of the caller's choosing
+// (<folder>/<application>.ini). Each file is kept by the INI store the
+// headless front end uses, so both programs read and write files alike.
 #ifndef VELBOR_PLATFORM_QT_QT_SETTINGS_STORE_H
 #define VELBOR_PLATFORM_QT_QT_SETTINGS_STORE_H
 
-#include <QSettings>
 #include <QString>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/headless/ini_settings_store.h"
 #include "platform/settings_store.h"
 
 namespace qtplatform {
@@ -24,16 +26,16 @@ class QtSettingsStore final : public platform::SettingsStore {
     void Save(const std::string& application, const std::string& section, const std::string& key,
               const std::string& value) override;
 
-    // Writes every pending change to disk now.
-    void Flush() override;
+    // Writes every pending change to disk now; the first file that failed.
+    std::optional<platform::StoreFailure> Flush() override;
     // The INI file of an application.
-    QString FileName(const std::string& application);
+    QString FileName(const std::string& application) const;
 
   private:
-    QSettings& For(const std::string& application);
+    headless::IniSettingsStore& For(const std::string& application);
 
     QString folder_;
-    std::map<std::string, std::unique_ptr<QSettings>> files_;
+    std::map<std::string, std::unique_ptr<headless::IniSettingsStore>> files_;
 };
 
 }  // namespace qtplatform

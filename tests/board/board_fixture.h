@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "control/program_state.h"
 #include "drivers/describe_driver.h"
 #include "drivers/modules.h"
 #include "hardware/board_state.h"
@@ -31,14 +32,8 @@ inline void ApplyMemoryMap(const drivers::GameDriver& driver) {
 class BoardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pacmanhw::MachineMemory.fill(0);
-        drivers::DescribeDriver(drivers::pacman::Driver);
-        pacmanhw::Frames = {};
-        pacmanhw::TilePixels = {};
-        pacmanhw::SpritePixels = {};
-        pacmanhw::Input = {};
-        pacmanhw::Latches = {};
-        pacmanhw::ScreenReady = false;
+        emu::ResetProgramState();
+        drivers::DescribeDriver(drivers::pacman::Driver);  // its palettes, not the black ones
     }
 };
 

@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "control/emu.h"
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
-#include "hardware/board_state.h"
+#include "platform/qt/qt_settings_store.h"
 
 namespace hardening {
 
@@ -91,18 +92,35 @@ void MakeInaccessible(const std::filesystem::path& path) {
     std::filesystem::permissions(path, std::filesystem::perms::none);
 }
 
+namespace {
+
+std::unique_ptr<platform::SettingsStore> OpenIniFile(const std::filesystem::path& file) {
+    return std::make_unique<headless::IniSettingsStore>(file.string());
+}
+
+std::unique_ptr<platform::SettingsStore> OpenDesktopFolder(const std::filesystem::path& file) {
+    if (file.filename() != "Zepik.ini")
+        throw std::invalid_argument("not Zepik.ini: " + file.string());
+    return std::make_unique<qtplatform::QtSettingsStore>(
+        QString::fromStdString(file.parent_path().string()));
+}
+
+}  // namespace
+
+const StoreKind StoreKinds[2] = {{"IniFile", &OpenIniFile}, {"DesktopFolder", &OpenDesktopFolder}};
+
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 MachineTest::MachineTest() {
-    emu::Settings() = {};
-    pacmanhw::Input = {};
-    pacmanhw::Latches = {};
-    emu::State().SkipCount = 0;
+    emu::ResetProgramState();
     Install();
 }
 
 MachineTest::~MachineTest() {
     emu::InstallPlatform({});
-    pacmanhw::Input = {};
-    pacmanhw::Latches = {};
+    emu::ResetProgramState();
 }
 
 void MachineTest::Install() {

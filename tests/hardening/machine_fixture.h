@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +66,17 @@ class MapStore final : public platform::SettingsStore {
     }
     std::map<std::string, std::string> entries;
 };
+
+// The two stores that keep a hi-score file: the headless front end's
+// --settings FILE and the desktop's store over the file's folder (the file
+// must then be named Zepik.ini, the application's file).
+struct StoreKind {
+    const char* name;
+    std::unique_ptr<platform::SettingsStore> (*open)(const std::filesystem::path& file);
+};
+extern const StoreKind StoreKinds[2];
+
+void PrintTo(const StoreKind& kind, std::ostream* out);
 
 constexpr std::int16_t EscKey = 27;
 constexpr std::int16_t EnterKey = 13;

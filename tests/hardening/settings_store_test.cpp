@@ -6,6 +6,9 @@
 // it was, or parse, keep every other section, and hold the hi-score it had or
 // the run's final bytes, whole and never lower than before.
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "control/emu.h"
@@ -104,9 +107,10 @@ int Score(const Bytes& bytes) {
 class SettingsStoreTest : public MachineTest {
   protected:
     // Runs the test game past its restore with the store over file.
-    std::optional<Bytes> RunWithStoreFile(const std::filesystem::path& file) {
-        headless::IniSettingsStore fileStore(file.string());
-        store = &fileStore;
+    std::optional<Bytes> RunWithStoreFile(const std::filesystem::path& file,
+                                          const StoreKind& kind = StoreKinds[0]) {
+        const std::unique_ptr<platform::SettingsStore> fileStore = kind.open(file);
+        store = fileStore.get();
         std::optional<Bytes> restored;
         Run("pacman", FramesPastRestore, [&](std::int64_t frame) {
             if (frame != 528) return;
@@ -149,7 +153,15 @@ class SettingsStoreTest : public MachineTest {
     }
 };
 
-TEST_F(SettingsStoreTest, BadStoredValuesAreIgnoredAndTheStoreStaysWhole) {
+// The file cases run against both stores a hi-score file is kept by.
+class StoreFileTest : public SettingsStoreTest, public testing::WithParamInterface<StoreKind> {
+  protected:
+    std::optional<Bytes> RunWithStoreFile(const std::filesystem::path& file) {
+        return SettingsStoreTest::RunWithStoreFile(file, GetParam());
+    }
+};
+
+TEST_P(StoreFileTest, BadStoredValuesAreIgnoredAndTheStoreStaysWhole) {
     for (const StoreCase& storeCase : StoreCases) {
         SCOPED_TRACE(storeCase.name);
         const std::string_view text = storeCase.file;
@@ -193,29 +205,38 @@ TEST_F(SettingsStoreTest, OnlyPlainDecimalBytesAreRestored) {
 }
 
 // A settings file whose folder is missing, is a file, or is the file's own
-// name: the run starts and ends as usual and nothing is written anywhere.
-TEST_F(SettingsStoreTest, UnusableSettingsPathsStillRun) {
+// name: the run starts and ends as usual, nothing is written anywhere, and the
+// user is told of each file and why it failed.
+TEST_P(StoreFileTest, UnusableSettingsPathsStillRun) {
     WriteText(scratch.Path() / "plain file", "keep me");
-    std::filesystem::create_directories(scratch.Path() / "folder.ini");
-    const std::filesystem::path paths[] = {scratch.Path() / "no such folder" / "Zepik.ini",
-                                           scratch.Path() / "plain file" / "Zepik.ini",
-                                           scratch.Path() / "folder.ini"};
+    std::filesystem::create_directories(scratch.Path() / "folder" / "Zepik.ini");
+    const struct {
+        std::filesystem::path path;
+        std::string reason;
+    } paths[] = {{scratch.Path() / "no such folder" / "Zepik.ini", std::strerror(ENOENT)},
+                 {scratch.Path() / "plain file" / "Zepik.ini", std::strerror(ENOTDIR)},
+                 {scratch.Path() / "folder" / "Zepik.ini", std::strerror(EISDIR)}};
     WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
-    for (const auto& path : paths) {
+    for (const auto& [path, reason] : paths) {
         SCOPED_TRACE(path.string());
+        const std::size_t toldBefore = messages.shown.size();
         const auto restored = RunWithStoreFile(path);
         ASSERT_TRUE(restored.has_value());
         EXPECT_EQ(*restored, GameOwn);
         EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_TRUE(emu::HiScoreStoreFailed());
+        ASSERT_EQ(messages.shown.size(), toldBefore + 1);
+        EXPECT_EQ(messages.shown.back().detail, path.string() + ": " + reason);
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "no such folder"));
     EXPECT_EQ(ReadBytes(scratch.Path() / "plain file").size(), 7u);
-    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path() / "folder.ini"));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path() / "folder" / "Zepik.ini"));
 }
 
 // A folder the user may read but not write: the stored hi-score is restored,
-// the store at run end fails, and the file keeps the old hi-score.
-TEST_F(SettingsStoreTest, UnwritableFolderKeepsTheOldHiScore) {
+// the store at run end fails and says so once, the file keeps the old
+// hi-score, and the next run's store tries again and fails alike, quietly.
+TEST_P(StoreFileTest, UnwritableFolderKeepsTheOldHiScore) {
     const auto folder = scratch.Path() / "config";
     const auto file = folder / "Zepik.ini";
     const std::string text = "[PacmanHiScore]\n20104=80\n20105=37\n20106=2\n";
@@ -230,14 +251,18 @@ TEST_F(SettingsStoreTest, UnwritableFolderKeepsTheOldHiScore) {
                                  std::filesystem::perm_options::remove);
     RunWithoutRights([&] {
         const auto restored = RunWithStoreFile(file);
+        const bool toldOnce = messages.shown.size() == 1 &&
+                              messages.shown[0].detail == file.string() + ": Permission denied";
+        const bool failedAgain = RunWithStoreFile(file).has_value() && emu::HiScoreStoreFailed();
         const auto after = ReadBytes(file);
-        return restored == Bytes{80, 37, 2} && std::string(after.begin(), after.end()) == text;
+        return restored == Bytes{80, 37, 2} && toldOnce && failedAgain &&
+               messages.shown.size() == 1 && std::string(after.begin(), after.end()) == text;
     });
 }
 
 // A settings file the user's run may not read, in a folder it may write: a
 // hi-score the run cannot see must not be replaced by a lower one.
-TEST_F(SettingsStoreTest, UnreadableFileKeepsItsHiScore) {
+TEST_P(StoreFileTest, UnreadableFileKeepsItsHiScore) {
     const auto file = scratch.Path() / "config" / "Zepik.ini";
     const std::string text = "[PacmanHiScore]\n20104=0\n20105=80\n20106=153\n";
     WriteText(file, text);
@@ -246,10 +271,16 @@ TEST_F(SettingsStoreTest, UnreadableFileKeepsItsHiScore) {
     MakeInaccessible(file);
     RunWithoutRights([&] {
         const auto restored = RunWithStoreFile(file);
-        return restored == GameOwn && emu::LastRunEnd() == emu::RunEnd::Stopped;
+        return restored == GameOwn && emu::LastRunEnd() == emu::RunEnd::Stopped &&
+               emu::HiScoreStoreFailed() && messages.shown.size() == 1 &&
+               messages.shown[0].detail ==
+                   file.string() + ": it could not be read, so it is left alone";
     });
     ExpectWholeAfterRun(file, text, GameOwn);  // the run restored nothing
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, StoreFileTest, testing::ValuesIn(StoreKinds),
+                         [](const auto& kind) { return std::string(kind.param.name); });
 
 }  // namespace
 }  // namespace hardening

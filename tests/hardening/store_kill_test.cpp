@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "control/emu.h"
@@ -37,9 +38,11 @@ std::string StoreFile(int score) {
 
 // The helper: stores old + 1, old + 2, ... up to HighestScore, then that one
 // again, until it is killed. Says it is ready once the store file is open.
-[[noreturn]] void WriteHiScoresUntilKilled(const std::filesystem::path& file, int old, int ready) {
-    headless::IniSettingsStore fileStore(file.string());
-    emu::InstallPlatform({nullptr, &fileStore, nullptr, nullptr, nullptr, nullptr});
+[[noreturn]] void WriteHiScoresUntilKilled(const StoreKind& kind, const std::filesystem::path& file,
+                                           int old, int ready) {
+    const std::unique_ptr<platform::SettingsStore> fileStore = kind.open(file);
+    probe::RecordingMessages messages;
+    emu::InstallPlatform({nullptr, fileStore.get(), nullptr, nullptr, &messages, nullptr});
     emu::State().HiScoreLoaded = true;
     const drivers::GameDriver& pacman = drivers::DriverAt(*drivers::FindDriver("pacman"));
     (void)!::write(ready, "r", 1);
@@ -63,7 +66,9 @@ std::optional<int> WholeScore(const headless::IniSections& sections) {
     return score;
 }
 
-TEST(StoreKillTest, AKilledWriterLeavesTheOldOrANewHiScoreWhole) {
+class StoreKillTest : public testing::TestWithParam<StoreKind> {};
+
+TEST_P(StoreKillTest, AKilledWriterLeavesTheOldOrANewHiScoreWhole) {
     ScratchFolder scratch;
     const auto file = scratch.Path() / "Zepik.ini";
     std::mt19937 random(20261224);
@@ -77,7 +82,7 @@ TEST(StoreKillTest, AKilledWriterLeavesTheOldOrANewHiScoreWhole) {
         ASSERT_GE(helper, 0);
         if (helper == 0) {
             ::close(ready[0]);
-            WriteHiScoresUntilKilled(file, old, ready[1]);
+            WriteHiScoresUntilKilled(GetParam(), file, old, ready[1]);
         }
         ::close(ready[1]);
         char signal = 0;
@@ -103,6 +108,9 @@ TEST(StoreKillTest, AKilledWriterLeavesTheOldOrANewHiScoreWhole) {
     std::printf("%d kills: %d left the old hi-score, %d a new one\n", Kills, unchanged, replaced);
     EXPECT_GT(replaced, 0) << "no kill came after a store: the delays are too short";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, StoreKillTest, testing::ValuesIn(StoreKinds),
+                         [](const auto& kind) { return std::string(kind.param.name); });
 
 }  // namespace
 }  // namespace hardening

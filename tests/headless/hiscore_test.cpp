@@ -3,6 +3,7 @@
 
 #include "control/hiscore_store.h"
 #include "control/run_loop.h"
+#include "control/services.h"
 #include "drivers/catalogue.h"
 #include "hardware/memory_planes.h"
 #include "test_platform.h"
@@ -98,6 +99,57 @@ TEST_F(HiScores, MissingKeysLeaveTheGamesBytes) {
     emu::RestoreHiScores(Driver("pacman"));
     EXPECT_EQ(RamByte(0x4E88), 0x11);
     EXPECT_EQ(RamByte(0x4E8A), 0x33);
+}
+
+// A store whose Flush reports the failure it is given, counting the flushes.
+class FailingStore final : public platform::SettingsStore {
+  public:
+    std::optional<platform::StoreFailure> failure;
+    int flushes = 0;
+
+    std::string Get(const std::string&, const std::string&, const std::string&,
+                    const std::string& fallback) override {
+        return fallback;
+    }
+    void Save(const std::string&, const std::string&, const std::string&,
+              const std::string&) override {}
+    std::optional<platform::StoreFailure> Flush() override {
+        ++flushes;
+        return failure;
+    }
+};
+
+// Each store tries again; the user hears of a failure once, of a different
+// one or of the same one after a success again, and never of a success.
+TEST_F(HiScores, AFailedStoreIsToldOnceAndTheNextStoreTriesAgain) {
+    FailingStore store;
+    emu::InstallPlatform({&platform.windows, &store, &platform.files, &platform.counter,
+                          &platform.messages, &platform.help});
+    emu::State().HiScoreLoaded = true;
+    const platform::StoreFailure full{"/home/user/.config/Zepik/Zepik.ini",
+                                      "No space left on device"};
+    const platform::StoreFailure denied{"/home/user/.config/Zepik/Zepik.ini", "Permission denied"};
+    const struct {
+        std::optional<platform::StoreFailure> failure;
+        bool told;
+    } stores[] = {{full, true},          {full, false},  {denied, true},       {denied, false},
+                  {std::nullopt, false}, {denied, true}, {std::nullopt, false}};
+    int flushes = 0;
+    for (const auto& step : stores) {
+        SCOPED_TRACE(step.failure ? step.failure->reason : "success");
+        store.failure = step.failure;
+        const std::size_t shownBefore = platform.messages.shown.size();
+        emu::StoreHiScores(Driver("pacman"));
+        EXPECT_EQ(store.flushes, ++flushes);
+        EXPECT_EQ(emu::HiScoreStoreFailed(), step.failure.has_value());
+        ASSERT_EQ(platform.messages.shown.size(), shownBefore + (step.told ? 1 : 0));
+        if (!step.told) continue;
+        const testing_support::ShownMessage& message = platform.messages.shown.back();
+        EXPECT_EQ(message.title, "Zepik");
+        EXPECT_EQ(message.text, "The hi-score could not be stored.");
+        EXPECT_EQ(message.detail, step.failure->file + ": " + step.failure->reason);
+        EXPECT_EQ(message.icon, platform::MessageIcon::Error);
+    }
 }
 
 }  // namespace

@@ -178,4 +178,22 @@ TEST_F(Program, SecondRunRestoresTheStoredHiScore) {
     EXPECT_EQ(static_cast<std::uint8_t>(ram[0x43F0]), 1);  // "1250" on screen
 }
 
+// A hi-score that cannot reach its file: the run completes, stderr names the
+// file and the reason, the status is 3 as --help says, and nothing is lost.
+TEST_F(Program, AFailedHiScoreStoreEndsWithStatusThreeNamingTheFile) {
+    folder.Write("roms/pacman.rom", testing_support::TestProgramRomSet());
+    std::ofstream(In("plain")) << "not a folder";
+    const std::string settings = In("plain") + "/Zepik.ini";
+    const Outcome outcome = Run({"--headless", "--game", "pacman", "--frames", "540", "--rom-dir",
+                                 In("roms"), "--settings", settings});
+    EXPECT_EQ(outcome.status, 3) << outcome.err;
+    EXPECT_NE(outcome.out.find("frames 540"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.err.find("The hi-score could not be stored."), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find(settings + ": Not a directory"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadText(In("plain")), "not a folder");
+    EXPECT_NE(Run({"--help"}).out.find("3 when the run's hi-score could not be stored"),
+              std::string::npos);
+}
+
 }  // namespace

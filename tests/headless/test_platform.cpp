@@ -6,10 +6,6 @@
 #include <fstream>
 
 #include "control/emu.h"
-#include "control/frame_pacing.h"
-#include "control/run_loop.h"
-#include "hardware/board_state.h"
-#include "hardware/memory_planes.h"
 
 namespace testing_support {
 
@@ -41,21 +37,12 @@ void TempDir::Write(const std::string& relativePath, const std::vector<std::uint
 }
 
 TestPlatform::TestPlatform(const std::string& romDirectory) : files(romDirectory) {
+    emu::ResetProgramState();
     emu::InstallPlatform({&windows, &settings, &files, &counter, &messages, &help});
-    if (emu::FullScreen() != 0) emu::ToggleFullScreen();
-    emu::State() = {};
-    emu::Settings() = {};
-    emu::ResetDisplayLayoutRecord();
-    emu::Pacing() = {};
-    pacmanhw::Input = {};
-    pacmanhw::Latches = {};
-    pacmanhw::ScreenReady = false;
-    pacmanhw::MachineMemory.fill(0);
 }
 
 TestPlatform::~TestPlatform() {
     windows.SetPumpHook({});
-    if (emu::FullScreen() != 0) emu::ToggleFullScreen();
     emu::InstallPlatform({});
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "control/emu.h"
 #include "drivers/catalogue.h"
 
 namespace uitest {
@@ -49,7 +50,7 @@ void WriteRomSet(const QString& folder, int driverIndex, const Program& program)
 
 void DesktopTest::SetUp() {
     ASSERT_TRUE(roms_.isValid() && settings_.isValid());
-    emu::Settings() = {};
+    emu::ResetProgramState();
     desktop_ = ui::StartUp({RomFolder().toStdString(), SettingsFolder(), [this] {
                                 ++programEnds_;
                                 if (onProgramEnd_) onProgramEnd_();
@@ -61,7 +62,7 @@ void DesktopTest::TearDown() {
     EXPECT_FALSE(emu::EmulationRunning());
     timers_.clear();
     desktop_.reset();
-    emu::Settings() = {};
+    emu::ResetProgramState();
 }
 
 QAction& DesktopTest::Item(const char* name) {
