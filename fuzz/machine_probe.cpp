@@ -33,8 +33,7 @@ bool SameMaps(const pacmanhw::TileTables& a, const pacmanhw::TileTables& b) {
 }  // namespace
 
 ProbeSurface::ProbeSurface(int scale)
-    : scale_(scale),
-      extentWidth_(pacmanhw::FrameWidth * scale),
+    : extentWidth_(pacmanhw::FrameWidth * scale),
       extentHeight_(pacmanhw::FrameHeight * scale),
       pixels_(static_cast<std::size_t>(extentWidth_) * static_cast<std::size_t>(extentHeight_)) {}
 

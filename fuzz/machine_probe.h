@@ -49,7 +49,7 @@ class ProbeSurface final : public platform::PictureSurface {
   private:
     bool InPalette(std::uint32_t colour);
 
-    int scale_, extentWidth_, extentHeight_;
+    int extentWidth_, extentHeight_;
     int width_ = 0, height_ = 0;
     bool visible_ = false;
     std::vector<std::uint32_t> pixels_;
