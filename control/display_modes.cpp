@@ -20,6 +20,7 @@ std::int16_t FullScreen() {
 }
 
 void ToggleFullScreen() {
+    ReleaseHeldKeys();  // the keyboard moves to the other window
     Mode = Mode == 0 ? 1 : 0;
     LayoutDisplay();
     pacmanhw::ForceFullRedraw();

@@ -4,6 +4,7 @@
 #include "control/run_loop.h"
 
 #include "control/frame_pacing.h"
+#include "control/gamepad_input.h"
 #include "control/hiscore_store.h"
 #include "control/machine_setup.h"
 #include "control/rom_loader.h"
@@ -81,6 +82,7 @@ void RunFrame(const drivers::GameDriver& driver) {
     Run.CycleBudget = Run.CyclesPerFrame;
     EXECZ80(pacmanhw::MachineMemory.data(), &Registers, &Handlers, &Run.CycleBudget,
             &Run.InterruptRequest, pacmanhw::Latches.InterruptVector);
+    EndKeyFrame();
     if (!pacmanhw::ScreenReady && pacmanhw::RamByte(FirstDrawCell) == FirstDrawMark)
         pacmanhw::ScreenReady = true;
     if (!Run.HiScoreLoaded && Run.FrameCount == driver.RestoreFrame) {
@@ -90,6 +92,7 @@ void RunFrame(const drivers::GameDriver& driver) {
     }
     DrawFrame();
     ++Run.FramesCompleted;
+    PollGamepads();
     Services().windows->PumpEvents();
     if (Settings().Throttle != 0) ThrottleWait();
     if (Run.FrameCount <= LastCountedFrame) ++Run.FrameCount;
