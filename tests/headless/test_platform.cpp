@@ -7,6 +7,7 @@
 
 #include "control/emu.h"
 #include "control/frame_pacing.h"
+#include "control/gamepad_input.h"
 #include "control/run_loop.h"
 #include "hardware/board_state.h"
 #include "hardware/memory_planes.h"
@@ -46,7 +47,8 @@ TestPlatform::TestPlatform(const std::string& romDirectory) : files(romDirectory
     emu::State() = {};
     emu::Settings() = {};
     emu::Pacing() = {};
-    pacmanhw::Input = {};
+    emu::ResetKeyboardState();
+    emu::ResetGamepadState();
     pacmanhw::Latches = {};
     pacmanhw::ScreenReady = false;
     pacmanhw::MachineMemory.fill(0);
