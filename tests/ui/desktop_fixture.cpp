@@ -50,6 +50,7 @@ void WriteRomSet(const QString& folder, int driverIndex, const Program& program)
 void DesktopTest::SetUp() {
     ASSERT_TRUE(roms_.isValid() && settings_.isValid());
     emu::Settings() = {};
+    emu::ResetKeyboardState();
     desktop_ = ui::StartUp({RomFolder().toStdString(), SettingsFolder(), [this] {
                                 ++programEnds_;
                                 if (onProgramEnd_) onProgramEnd_();
