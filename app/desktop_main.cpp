@@ -97,8 +97,8 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     }
     if (!DisplayAvailable()) {
         std::fputs(
-            "velbor: no X11 or Wayland display to open a window on (DISPLAY and "
-            "WAYLAND_DISPLAY name none); use --headless to run without one\n",
+            "velbor: cannot open a window: no X11 or Wayland display is running (see DISPLAY "
+            "and WAYLAND_DISPLAY); use --headless to run without one\n",
             stderr);
         return 1;
     }
