@@ -51,6 +51,8 @@ TEST_F(Program, HelpAndVersionNeedNoDisplay) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: velbor"), std::string::npos);
+    for (const char* told : {"F11", "--no-gamepad", "--8-way"})
+        EXPECT_NE(help.out.find(told), std::string::npos) << told;
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velbor 0.10\n");
