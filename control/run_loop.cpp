@@ -99,6 +99,7 @@ void RunFrame(const drivers::GameDriver& driver) {
 }
 
 void EndRun(const drivers::GameDriver& driver) {
+    EndKeyFrame();  // no tap of the last frame stays held after the run
     StoreHiScores(driver);
     Run.EmulationRunning = false;
     Services().windows->Surface(0).Hide();

@@ -224,4 +224,15 @@ TEST_F(KeysInARun, EveryTapBetweenTwoFramesReachesTheNextFrame) {
     EXPECT_FALSE(pacmanhw::Input.Key1);
 }
 
+TEST_F(KeysInARun, ATapInTheLastFrameIsNotLeftHeldAfterTheRun) {
+    atFrame = [](std::int64_t frame) {
+        if (frame < 10) return;
+        emu::HandleKeyDown(51, 0);
+        emu::HandleKeyUp(51, 0);
+        emu::HandleKeyDown(emu::EscKey, 0);
+    };
+    emu::StartGame(0);
+    EXPECT_FALSE(pacmanhw::Input.Key3);
+}
+
 }  // namespace
