@@ -167,6 +167,16 @@ TEST_F(Keyboard, ReleasingHeldKeysLetsGoOfEachThroughHandleKeyUp) {
     EXPECT_EQ(HeldCount(), 0);
 }
 
+TEST_F(Keyboard, SwitchingBetweenWindowAndFullScreenLetsGoOfTheHeldKeys) {
+    for (int mode = 1; mode >= 0; --mode) {
+        emu::HandleKeyDown(39, 0);
+        emu::HandleKeyDown(51, 0);
+        emu::ToggleFullScreen();
+        EXPECT_EQ(emu::FullScreen(), mode);
+        EXPECT_EQ(HeldCount(), 0) << "into mode " << mode;
+    }
+}
+
 TEST_F(Keyboard, ResetLeavesNoKeyHeldAndNoReleaseHeldBack) {
     emu::State().Phase = emu::RunPhase::Running;
     emu::HandleKeyDown(51, 0);
