@@ -74,6 +74,10 @@ void ApplyPadState(const PadState& held) {
     Pressed = wanted;
 }
 
+void ForgetPadPresses() {
+    Pressed.reset();
+}
+
 void ResetGamepadState() {
     LastHeld.reset();
     Pressed.reset();

@@ -20,6 +20,10 @@ void PollGamepads();
 // Applies a merged pad state: presses what became held, releases what let go.
 void ApplyPadState(const platform::PadState& held);
 
+// Every held key was let go (the window lost the keyboard): the next poll
+// presses again what the pads still hold.
+void ForgetPadPresses();
+
 // Forgets what the pads held and when each direction came; the installed pads stay.
 void ResetGamepadState();
 

@@ -6,6 +6,7 @@
 #include <bitset>
 
 #include "control/emu.h"
+#include "control/gamepad_input.h"
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "hardware/board_state.h"
@@ -100,6 +101,7 @@ void ReleaseHeldKeys() {
     for (std::size_t i = 0; i < KeyMap.size(); ++i) {
         if (Flag(i)) HandleKeyUp(KeyMap[i].code, 0);
     }
+    ForgetPadPresses();
 }
 
 void EndKeyFrame() {

@@ -126,6 +126,15 @@ TEST_F(GamepadInput, APadThatNeverHeldADirectionLetsNoKeyGo) {
     EXPECT_EQ(Stick(), "U");
 }
 
+TEST_F(GamepadInput, AfterEveryKeyWasLetGoThePadPressesAgainWhatItHolds) {
+    emu::ApplyPadState(Holding({PadControl::Right, PadControl::Start2}));
+    emu::ReleaseHeldKeys();
+    EXPECT_EQ(Stick(), "");
+    emu::ApplyPadState(Holding({PadControl::Right, PadControl::Start2}));
+    EXPECT_EQ(Stick(), "R");
+    EXPECT_EQ(pacmanhw::ReadHandler(0x5040) & 64, 0);
+}
+
 TEST_F(GamepadInput, ResetForgetsWhatThePadHeld) {
     emu::ApplyPadState(Holding({PadControl::Up}));
     emu::ResetKeyboardState();
