@@ -44,7 +44,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 15> Options{{
+const std::array<Option, 17> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -82,6 +82,10 @@ const std::array<Option, 15> Options{{
      [](CommandLine& c, const std::string&, std::string&) { return c.scanLines = true; }},
     {"--full-screen", false, false,
      [](CommandLine& c, const std::string&, std::string&) { return c.fullScreen = true; }},
+    {"--no-gamepad", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.noGamepad = true; }},
+    {"--8-way", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.eightWay = true; }},
     {"--frames", true, true,
      [](CommandLine& c, const std::string& value, std::string& error) {
          const auto frames = WholeNumber(value, 1, 1'000'000'000);
@@ -215,7 +219,7 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
 
 std::string UsageText() {
     return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
-           "              [--scan-lines] [--full-screen]\n"
+           "              [--scan-lines] [--full-screen] [--no-gamepad] [--8-way]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
            "              [--wav FILE.wav]\n"
@@ -228,7 +232,11 @@ std::string UsageText() {
            "  --throttle           hold the game to 50 frames per second\n"
            "  --skip-frame         draw every other frame only\n"
            "  --scan-lines         double-size picture with scan lines in full screen\n"
-           "  --full-screen        switch to full screen once the game runs\n"
+           "  --full-screen        switch to full screen once the game runs; F11 switches\n"
+           "                       between window and full screen during a game, Esc stops it\n"
+           "  --no-gamepad         leave game controllers alone\n"
+           "  --8-way              let a pad's diagonals through (default: 4-way, the last\n"
+           "                       direction added wins, as on the board's stick)\n"
            "  --headless           run without a window for N frames, then print one line:\n"
            "                       frames, emulated seconds, wall seconds, frames per second\n"
            "  --input FILE         key events, one per line: FRAME down|up KEYCODE; the key\n"

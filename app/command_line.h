@@ -19,6 +19,8 @@ struct CommandLine {
     bool skipFrame = false;
     bool scanLines = false;
     bool fullScreen = false;
+    bool noGamepad = false;
+    bool eightWay = false;  // the pads pass diagonals through
 
     // Headless run only.
     long frames = 0;

@@ -5,13 +5,19 @@
 // test aid: after that many seconds the picture on view (the full-screen window
 // when it is shown, otherwise the main window's client area) is saved to
 // FILE.png and the main window is closed, as the user would close it.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "app/front_ends.h"
+#include "control/gamepad_input.h"
 #include "drivers/catalogue.h"
+#include "platform/sdl/gamepad.h"
 #include "ui/artwork.h"
 #include "ui/startup.h"
 
@@ -39,6 +45,32 @@ void PlayAtStart(int index, bool fullScreen) {
     emu::StartGame(static_cast<std::int16_t>(index));
 }
 
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool IsSocket(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// A display Qt can open: a platform chosen through QT_QPA_PLATFORM, a Wayland
+// socket, or an X display (a local one only when its socket is there).
+bool DisplayAvailable() {
+    if (!Environment("QT_QPA_PLATFORM").empty()) return true;
+    const std::string wayland = Environment("WAYLAND_DISPLAY");
+    if (!wayland.empty()) {
+        const std::string runtime = Environment("XDG_RUNTIME_DIR");
+        if (IsSocket(wayland.front() == '/' ? wayland : runtime + "/" + wayland)) return true;
+    }
+    const std::string x11 = Environment("DISPLAY");
+    if (x11.empty()) return false;
+    if (x11.front() != ':') return true;  // a remote display: Qt finds out
+    const std::string number = x11.substr(1, x11.find('.') - 1);
+    return IsSocket("/tmp/.X11-unix/X" + number);
+}
+
 void ArmSmokeScreenshot(ui::Desktop& desktop) {
     const QString file = qEnvironmentVariable("VELBOR_SMOKE_SCREENSHOT");
     if (file.isEmpty()) return;
@@ -63,6 +95,13 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
             return 2;
         }
     }
+    if (!DisplayAvailable()) {
+        std::fputs(
+            "velbor: cannot open a window: no X11 or Wayland display is running (see DISPLAY "
+            "and WAYLAND_DISPLAY); use --headless to run without one\n",
+            stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("velbor");
     QGuiApplication::setDesktopFileName("velbor");
@@ -71,12 +110,18 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     const auto desktop = ui::StartUp({commandLine.romDirectory, {}, {}});
     ApplyStartingOptions(commandLine);
     ArmSmokeScreenshot(*desktop);
+    std::optional<sdlplatform::SdlGamepads> pads;
+    if (!commandLine.noGamepad) pads.emplace();
+    emu::InstallGamepads(pads ? &*pads : nullptr,
+                         commandLine.eightWay ? emu::StickWays::Eight : emu::StickWays::Four);
     if (game) {
         QTimer::singleShot(0, [index = *game, fullScreen = commandLine.fullScreen] {
             PlayAtStart(index, fullScreen);
         });
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    emu::InstallGamepads(nullptr, emu::StickWays::Four);
+    return status;
 }
 
 }  // namespace app

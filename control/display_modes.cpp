@@ -2,6 +2,7 @@
 // on a window covering the display, at double size with scan lines.
 #include "control/display_modes.h"
 
+#include "control/keyboard.h"
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
@@ -28,6 +29,7 @@ void ResetDisplayMode() {
 }
 
 void ToggleFullScreen() {
+    ReleaseHeldKeys();  // the keyboard moves to the other window
     Mode = Mode == 0 ? 1 : 0;
     LayoutDisplay();
     pacmanhw::ForceFullRedraw();

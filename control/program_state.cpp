@@ -2,7 +2,9 @@
 
 #include "control/display_modes.h"
 #include "control/frame_pacing.h"
+#include "control/gamepad_input.h"
 #include "control/hiscore_store.h"
+#include "control/keyboard.h"
 #include "control/run_loop.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
@@ -19,6 +21,8 @@ void ResetProgramState() {
     ResetRunLoop();
     ResetDisplayMode();
     ResetHiScoreStore();
+    ResetKeyboardState();
+    ResetGamepadState();
     Settings() = {};
     Pacing() = {};
     drivers::DescribeDriver(drivers::pacman::Driver);  // the start-up driver, fresh tile tables

@@ -5,7 +5,9 @@
 
 #include "control/display_modes.h"
 #include "control/frame_pacing.h"
+#include "control/gamepad_input.h"
 #include "control/hiscore_store.h"
+#include "control/keyboard.h"
 #include "control/machine_setup.h"
 #include "control/rom_loader.h"
 #include "control/run_sound.h"
@@ -84,6 +86,7 @@ void RunFrame(const drivers::GameDriver& driver) {
     Run.CycleBudget = Run.CyclesPerFrame;
     EXECZ80(pacmanhw::MachineMemory.data(), &Registers, &Handlers, &Run.CycleBudget,
             &Run.InterruptRequest, pacmanhw::Latches.InterruptVector);
+    EndKeyFrame();
     if (!pacmanhw::ScreenReady && pacmanhw::RamByte(FirstDrawCell) == FirstDrawMark)
         pacmanhw::ScreenReady = true;
     if (!Run.HiScoreLoaded && Run.FrameCount == driver.RestoreFrame) {
@@ -94,6 +97,7 @@ void RunFrame(const drivers::GameDriver& driver) {
     DrawFrame();
     PlayFrameSound();
     ++Run.FramesCompleted;
+    PollGamepads();
     Services().windows->PumpEvents();
     if (Settings().Throttle != 0) ThrottleWait();
     if (Run.FrameCount <= LastCountedFrame) ++Run.FrameCount;
@@ -101,6 +105,7 @@ void RunFrame(const drivers::GameDriver& driver) {
 
 void EndRun(const drivers::GameDriver& driver) {
     EndRunSound();
+    EndKeyFrame();  // no tap of the last frame stays held after the run
     StoreHiScores(driver);
     Run.EmulationRunning = false;
     Services().windows->Surface(0).Hide();

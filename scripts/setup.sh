@@ -12,6 +12,7 @@ packages=(
   clang clang-format libclang-rt-14-dev git
   libsdl2-dev libarchive-dev zip p7zip-full
   xdotool x11-apps x11-utils
+  x11-xkb-utils imagemagick
 )
 
 missing=()

@@ -2,19 +2,28 @@
 // the key handlers, before any control of the window sees them. It watches the
 // windows' own QWindow, which receives each key event once, ahead of the focus
 // widget. Releases by auto-repeat are dropped, so a held key stays held.
+//
+// It also keeps the game's keys out of the menus: while a game runs, a lone
+// Alt does not put the menu bar in keyboard mode; Alt + a menu's first letter
+// opens that menu; every held key is let go when the keyboard leaves the two
+// windows or a menu opens. F11 switches between window and full screen.
 #ifndef VELBOR_UI_KEY_ROUTER_H
 #define VELBOR_UI_KEY_ROUTER_H
 
+#include <QMainWindow>
 #include <QObject>
 #include <QWidget>
 #include <array>
+
+class QKeyEvent;
+class QWindow;
 
 namespace ui {
 
 class KeyRouter final : public QObject {
   public:
     // Watches the application's events for these two windows.
-    KeyRouter(QWidget& mainWindow, QWidget& fullScreenWindow);
+    KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow);
     ~KeyRouter() override;
 
   protected:
@@ -22,7 +31,12 @@ class KeyRouter final : public QObject {
 
   private:
     bool IsRoutedWindow(const QObject* watched) const;
+    bool InGameWindow(const QObject* watched) const;
+    void FocusMoved(QWindow* focus);
+    bool OpenMenuByLetter(const QKeyEvent& key);
+    void PassOn(const QKeyEvent& key, bool press);
 
+    QMainWindow& mainWindow_;
     std::array<QWidget*, 2> windows_;
 };
 

@@ -8,10 +8,13 @@
 
 namespace qtplatform {
 
-// Letters and main-keyboard digits keep their ASCII codes (Shift+1 as 1, by the
-// key's place in the top row), Ctrl is 17, the arrows 37-40, Esc 27, Return and
-// keypad Enter 13. Keypad digits and every other key have no code here.
-std::optional<std::int16_t> VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+// The mapped keys by their place on the keyboard, whatever the layout types
+// there: top-row 1-4 are 49-52, T 84, either Ctrl 17, the arrows 37-40, Esc 27,
+// Return and keypad Enter 13. nativeScanCode is the X key code (evdev code + 8),
+// as Qt gives it on X11 and Wayland; where the platform gives none (0), the Qt
+// key decides. Keypad digits and every other key have no code here.
+std::optional<std::int16_t> VirtualKeyCode(std::uint32_t nativeScanCode, int qtKey,
+                                           Qt::KeyboardModifiers modifiers);
 
 // Shift 1, Ctrl 2, Alt 4, as the handlers receive them.
 std::int16_t ShiftState(Qt::KeyboardModifiers modifiers);

@@ -51,8 +51,11 @@ class EventStormTest : public MachineTest {
     ~EventStormTest() override { emu::Pacing() = {}; }
 
     // A storm of presses and releases of mapped and unmapped keys with any
-    // shift state; the held keys it leaves.
-    HeldKeys Storm(HeldKeys held) {
+    // shift state; the held keys it leaves. seen: what the next frame sees,
+    // which also holds each key that went down from up during the storm,
+    // however it ended.
+    HeldKeys Storm(HeldKeys held, HeldKeys& seen) {
+        seen = {};
         for (int event = 0; event < EventsPerFrame; ++event) {
             const bool mapped = random_() % 4 != 0;
             const std::size_t which =
@@ -64,8 +67,10 @@ class EventStormTest : public MachineTest {
                 emu::HandleKeyDown(code, shift);
             else
                 emu::HandleKeyUp(code, shift);
+            if (mapped && down && !held[which]) seen[which] = true;
             if (mapped) held[which] = down;
         }
+        for (std::size_t key = 0; key < held.size(); ++key) seen[key] = seen[key] || held[key];
         return held;
     }
 
@@ -85,17 +90,18 @@ class EventStormTest : public MachineTest {
     std::mt19937 random_{4242};
 };
 
-TEST_F(EventStormTest, TheCpuSeesTheLastStateOfEveryKey) {
-    HeldKeys held{};
+TEST_F(EventStormTest, TheCpuSeesTheLastStateOfEveryKeyAndEveryTap) {
+    HeldKeys held{}, seen{};
     int checkedFrames = 0;
     Run("pacman", 60, [&](std::int64_t frame) {
         if (frame > 0) {  // this frame's interrupt copied the ports the last storm left
-            EXPECT_EQ(emu::RamPlane()[0x4E10], PortValue(held, false)) << "frame " << frame;
-            EXPECT_EQ(emu::RamPlane()[0x4E11], PortValue(held, true)) << "frame " << frame;
+            EXPECT_EQ(emu::RamPlane()[0x4E10], PortValue(seen, false)) << "frame " << frame;
+            EXPECT_EQ(emu::RamPlane()[0x4E11], PortValue(seen, true)) << "frame " << frame;
             ++checkedFrames;
         }
-        held = Storm(held);
-        EXPECT_EQ(InputFlags(), held) << "frame " << frame;
+        EXPECT_EQ(InputFlags(), held) << "taps released after frame " << frame;
+        held = Storm(held, seen);
+        EXPECT_EQ(InputFlags(), seen) << "frame " << frame;
     });
     EXPECT_EQ(checkedFrames, 59);
     EXPECT_EQ(emu::FramesCompleted(), 60);
@@ -150,7 +156,8 @@ TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
         const std::int64_t frame = emu::FramesCompleted() - 1;
         if (++pumpsInFrame[frame] == StopAtPump && frame == StopFrame) {
             emu::HandleKeyDown(EscKey, 0);
-            Storm({});
+            HeldKeys seen;
+            Storm({}, seen);
         }
     });
     emu::StartGame(0);

@@ -27,6 +27,14 @@ TEST(CommandLine, GoodArgumentLists) {
     EXPECT_EQ(*line->game, "mspacman");
     EXPECT_EQ(line->romDirectory, "/roms");
     EXPECT_TRUE(line->throttle && line->skipFrame && line->scanLines && line->fullScreen);
+    EXPECT_FALSE(line->noGamepad || line->eightWay);
+
+    line = Parse({"--no-gamepad"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->noGamepad && !line->eightWay);
+    line = Parse({"--8-way", "--game", "pacman"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->eightWay && !line->noGamepad);
 
     line = Parse(
         {"--headless", "--game=hanglyx", "--frames", "600", "--input", "in.txt", "--screenshot",
@@ -58,6 +66,8 @@ TEST(CommandLine, BadArgumentListsNameTheProblem) {
         {{"--game"}, "--game needs a value"},
         {{"--game", "pacman", "--game", "hangly"}, "--game given twice"},
         {{"--throttle=1"}, "--throttle takes no value"},
+        {{"--8-way=yes"}, "--8-way takes no value"},
+        {{"--no-gamepad", "--no-gamepad"}, "--no-gamepad given twice"},
         {{"--frames", "10"}, "--frames needs --headless"},
         {{"--settings", "x.ini"}, "--settings needs --headless"},
         {{"--wav", "x.wav"}, "--wav needs --headless"},

@@ -1,11 +1,15 @@
-// HandleKeyDown and HandleKeyUp: the key map, the Esc stop and Enter.
+// HandleKeyDown and HandleKeyUp: the key map, the Esc stop and Enter; a tap
+// between two frames, and every held key let go at once.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "control/emu.h"
 #include "control/run_loop.h"
 #include "hardware/board_state.h"
+#include "hardware/io_handlers.h"
+#include "hardware/memory_planes.h"
 #include "test_platform.h"
 
 namespace {
@@ -110,6 +114,135 @@ TEST_F(Keyboard, AStartWhileARunIsStillEndingIsRefused) {
     EXPECT_EQ(platform.windows.Caption(), "Velbor 0.10 - Hangly Man");
     EXPECT_TRUE(platform.windows.PlayItemsEnabled());
     EXPECT_TRUE(platform.messages.shown.empty());
+}
+
+TEST_F(Keyboard, ATapBetweenTwoFramesIsHeldUntilAFrameHasRun) {
+    emu::State().Phase = emu::RunPhase::Running;
+    emu::HandleKeyDown(51, 0);
+    emu::HandleKeyUp(51, 0);
+    EXPECT_EQ(pacmanhw::ReadHandler(0x5000) & 32, 0) << "the next frame reads the coin";
+    emu::EndKeyFrame();
+    EXPECT_EQ(pacmanhw::ReadHandler(0x5000) & 32, 32) << "the frame after reads it released";
+
+    // Held across a frame boundary, a release acts at once.
+    emu::HandleKeyDown(37, 0);
+    emu::EndKeyFrame();
+    emu::HandleKeyUp(37, 0);
+    EXPECT_FALSE(pacmanhw::Input.KeyLeft);
+
+    // Up and down again before the frame: held through it, then the last state.
+    emu::HandleKeyDown(38, 0);
+    emu::HandleKeyUp(38, 0);
+    emu::HandleKeyDown(38, 0);
+    emu::EndKeyFrame();
+    EXPECT_TRUE(pacmanhw::Input.KeyUp);
+    emu::HandleKeyUp(38, 0);
+    EXPECT_FALSE(pacmanhw::Input.KeyUp);
+}
+
+TEST_F(Keyboard, WhileNoFramesRunAReleaseActsAtOnce) {
+    for (const emu::RunPhase phase :
+         {emu::RunPhase::Idle, emu::RunPhase::Starting, emu::RunPhase::Ending}) {
+        emu::State().Phase = phase;
+        emu::HandleKeyDown(51, 0);
+        emu::HandleKeyUp(51, 0);
+        EXPECT_FALSE(pacmanhw::Input.Key3) << static_cast<int>(phase);
+    }
+}
+
+TEST_F(Keyboard, ReleasingHeldKeysLetsGoOfEachThroughHandleKeyUp) {
+    for (const MappedKey& key : KeyMap) emu::HandleKeyDown(key.code, 0);
+    emu::ReleaseHeldKeys();
+    EXPECT_EQ(HeldCount(), 0);
+
+    // In a run, a key that went down since the last frame still shows for it.
+    emu::State().Phase = emu::RunPhase::Running;
+    emu::HandleKeyDown(40, 0);
+    emu::EndKeyFrame();
+    emu::HandleKeyDown(51, 0);
+    emu::ReleaseHeldKeys();
+    EXPECT_FALSE(pacmanhw::Input.KeyDown);
+    EXPECT_TRUE(pacmanhw::Input.Key3);
+    emu::EndKeyFrame();
+    EXPECT_EQ(HeldCount(), 0);
+}
+
+TEST_F(Keyboard, SwitchingBetweenWindowAndFullScreenLetsGoOfTheHeldKeys) {
+    for (int mode = 1; mode >= 0; --mode) {
+        emu::HandleKeyDown(39, 0);
+        emu::HandleKeyDown(51, 0);
+        emu::ToggleFullScreen();
+        EXPECT_EQ(emu::FullScreen(), mode);
+        EXPECT_EQ(HeldCount(), 0) << "into mode " << mode;
+    }
+}
+
+TEST_F(Keyboard, ResetLeavesNoKeyHeldAndNoReleaseHeldBack) {
+    emu::State().Phase = emu::RunPhase::Running;
+    emu::HandleKeyDown(51, 0);
+    emu::HandleKeyUp(51, 0);
+    emu::HandleKeyDown(39, 0);
+    emu::ResetKeyboardState();
+    EXPECT_EQ(HeldCount(), 0);
+    emu::HandleKeyDown(51, 0);
+    emu::EndKeyFrame();  // no release of 3 was held back past the reset
+    EXPECT_TRUE(pacmanhw::Input.Key3);
+}
+
+// Whole runs of the test program, which copies input port 1 at every interrupt.
+class KeysInARun : public ::testing::Test {
+  protected:
+    KeysInARun() : platform(folder.Path().string()) {
+        folder.Write("pacman.rom", testing_support::TestProgramRomSet());
+        platform.windows.SetPumpHook([this] {
+            if (emu::State().Phase != emu::RunPhase::Running) return;
+            const std::int64_t frame = emu::FramesCompleted();
+            if (frame == lastFrame_) return;
+            lastFrame_ = frame;
+            atFrame(frame);
+        });
+    }
+
+    std::uint8_t PortOneCopy() const { return pacmanhw::RamByte(testing_support::PortCopy); }
+
+    testing_support::TempDir folder;
+    testing_support::TestPlatform platform;
+    std::function<void(std::int64_t)> atFrame;
+
+  private:
+    std::int64_t lastFrame_ = -1;
+};
+
+// Five quick taps of 1, each inside one pump: the program sees every one.
+TEST_F(KeysInARun, EveryTapBetweenTwoFramesReachesTheNextFrame) {
+    int seenHeld = 0, seenReleased = 0;
+    atFrame = [&](std::int64_t frame) {
+        if (frame > 20 && frame <= 30) {
+            const bool held = (PortOneCopy() & 32) == 0;
+            (held ? seenHeld : seenReleased) += 1;
+            EXPECT_EQ(held, frame % 2 == 0) << "frame " << frame;
+        }
+        if (frame >= 20 && frame < 30 && frame % 2 == 1) {
+            emu::HandleKeyDown(49, 0);
+            emu::HandleKeyUp(49, 0);
+        }
+        if (frame == 31) emu::HandleKeyDown(emu::EscKey, 0);
+    };
+    emu::StartGame(0);
+    EXPECT_EQ(seenHeld, 5);
+    EXPECT_EQ(seenReleased, 5);
+    EXPECT_FALSE(pacmanhw::Input.Key1);
+}
+
+TEST_F(KeysInARun, ATapInTheLastFrameIsNotLeftHeldAfterTheRun) {
+    atFrame = [](std::int64_t frame) {
+        if (frame < 10) return;
+        emu::HandleKeyDown(51, 0);
+        emu::HandleKeyUp(51, 0);
+        emu::HandleKeyDown(emu::EscKey, 0);
+    };
+    emu::StartGame(0);
+    EXPECT_FALSE(pacmanhw::Input.Key3);
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ std::string Quoted(const std::string& text) {
 
 class Program : public ::testing::Test {
   protected:
-    Outcome Run(const std::vector<std::string>& arguments) {
-        std::string command = Quoted(VELBOR_PROGRAM);
+    // environment: a prefix such as "env -u DISPLAY ".
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& environment = {}) {
+        std::string command = environment + Quoted(VELBOR_PROGRAM);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
         const auto out = folder.Path() / "stdout", err = folder.Path() / "stderr";
         command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
@@ -50,9 +51,30 @@ TEST_F(Program, HelpAndVersionNeedNoDisplay) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: velbor"), std::string::npos);
+    for (const char* told : {"F11", "--no-gamepad", "--8-way"})
+        EXPECT_NE(help.out.find(told), std::string::npos) << told;
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velbor 0.10\n");
+}
+
+TEST_F(Program, WithoutADisplayTheDesktopProgramSaysSoInOneLine) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+    const std::string deadDisplay = "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711 ";
+    for (const std::string& environment : {noDisplay, deadDisplay}) {
+        const Outcome desktop = Run({"--game", "pacman"}, environment);
+        EXPECT_EQ(desktop.status, 1) << environment;
+        EXPECT_EQ(std::count(desktop.err.begin(), desktop.err.end(), '\n'), 1) << desktop.err;
+        EXPECT_NE(desktop.err.find("display"), std::string::npos) << desktop.err;
+        EXPECT_NE(desktop.err.find("--headless"), std::string::npos) << desktop.err;
+    }
+    EXPECT_EQ(Run({"--help"}, noDisplay).status, 0);
+    EXPECT_EQ(Run({"--version"}, noDisplay).status, 0);
+    folder.Write("pacman.rom", testing_support::TestProgramRomSet());
+    const Outcome headless = Run(
+        {"--headless", "--game", "pacman", "--frames", "5", "--rom-dir", folder.Path().string()},
+        noDisplay);
+    EXPECT_EQ(headless.status, 0) << headless.err;
 }
 
 TEST_F(Program, BadArgumentsGiveOneLineAndStatusTwo) {

@@ -1,10 +1,16 @@
 // Closing the main window during a run, and the keys of both windows reaching
-// the key handlers.
+// the key handlers: by their place on the keyboard, never left held when the
+// keyboard goes elsewhere, never into a menu the player did not open, and a
+// tap between two frames still seen by the game.
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 #include <map>
+#include <set>
 
 #include "hardware/board_state.h"
 #include "tests/ui/desktop_fixture.h"
@@ -86,6 +92,13 @@ void Send(QWindow* window, QEvent::Type type, const HeldKey& held, bool autoRepe
     QCoreApplication::sendEvent(window, &event);
 }
 
+// A key event as X11 delivers it: with the key's X key code.
+void SendScanned(QWindow* window, QEvent::Type type, std::uint32_t scanCode, int key,
+                 Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(type, key, modifiers, scanCode, 0, 0);
+    QCoreApplication::sendEvent(window, &event);
+}
+
 TEST_F(CloseAndKeysTest, BothWindowsPassKeysOnAndIgnoreAutoRepeatedReleases) {
     Full().winId();  // the hidden full-screen window gets its QWindow
     const std::vector<HeldKey> keys{
@@ -116,6 +129,165 @@ TEST_F(CloseAndKeysTest, KeypadDigitsAndOtherWindowsChangeNothing) {
     const HeldKey up{Qt::Key_Up, Qt::NoModifier, &pacmanhw::InputState::KeyUp};
     Send(other.windowHandle(), QEvent::KeyPress, up);
     EXPECT_FALSE(pacmanhw::Input.KeyUp);
+}
+
+// German layout: 3 types "3", Shift+3 types "§". The release is the same key.
+TEST_F(CloseAndKeysTest, ThreeThenShiftThenReleasingThreeLetsGoOfTheCoin) {
+    QWindow* window = Main().windowHandle();
+    SendScanned(window, QEvent::KeyPress, 12, Qt::Key_3, Qt::NoModifier);
+    EXPECT_TRUE(pacmanhw::Input.Key3);
+    SendScanned(window, QEvent::KeyPress, 50, Qt::Key_Shift, Qt::ShiftModifier);
+    SendScanned(window, QEvent::KeyRelease, 12, Qt::Key_section, Qt::ShiftModifier);
+    EXPECT_FALSE(pacmanhw::Input.Key3);
+    // French layout: the 1 key types "&" and still starts one player.
+    SendScanned(window, QEvent::KeyPress, 10, Qt::Key_Ampersand, Qt::NoModifier);
+    EXPECT_TRUE(pacmanhw::Input.Key1);
+    EXPECT_FALSE(pacmanhw::Input.Key4 || pacmanhw::Input.KeyT);
+    SendScanned(window, QEvent::KeyRelease, 10, Qt::Key_1, Qt::ShiftModifier);
+    EXPECT_FALSE(pacmanhw::Input.Key1);
+}
+
+TEST_F(CloseAndKeysTest, AKeyHeldWhenTheWindowLosesTheKeyboardIsLetGo) {
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Send(Main().windowHandle(), QEvent::KeyPress, {Qt::Key_Left, Qt::NoModifier, nullptr});
+    ASSERT_TRUE(pacmanhw::Input.KeyLeft);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(pacmanhw::Input.KeyLeft);
+}
+
+TEST_F(CloseAndKeysTest, OpeningADialogLetsGoOfTheHeldKeys) {
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Send(Main().windowHandle(), QEvent::KeyPress, {Qt::Key_Up, Qt::NoModifier, nullptr});
+    ASSERT_TRUE(pacmanhw::Input.KeyUp);
+    bool heldWhileOpen = true, dialogSeen = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        dialogSeen = dialog != nullptr;
+        heldWhileOpen = pacmanhw::Input.KeyUp;
+        if (dialog) dialog->close();
+    });
+    Main().AboutCommand();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_FALSE(heldWhileOpen);
+}
+
+// Writes input port 0 to 0x4C00 over and over.
+const Program& PortCopyProgram() {
+    static const Program program{
+        0x3A, 0x00, 0x50,  // ld a, (0x5000)
+        0x32, 0x00, 0x4C,  // ld (0x4C00), a
+        0x18, 0xF8,        // jr 0
+    };
+    return program;
+}
+
+// Alt, then Down, then Return during a run: without the fix the Alt would
+// put the menu bar in keyboard mode, Down would open File and hold the
+// joystick down, and Return would pick a game or Exit.
+TEST_F(CloseAndKeysTest, AltThenDownThenReturnDuringARunReachNoMenu) {
+    WriteRomSet(RomFolder(), 0, PortCopyProgram());
+    emu::Settings().Throttle = 1;  // each action in a frame of its own
+    QWindow* window = Main().windowHandle();
+    bool menuOpened = false, downHeld = false, downSeen = false;
+    AtFrame(5, [&] {
+        Main().activateWindow();
+        QTest::keyClick(window, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyPress(window, Qt::Key_Down);
+        downSeen = pacmanhw::Input.KeyDown;
+        QTest::keyRelease(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        menuOpened = QApplication::activePopupWidget() || Main().menuBar()->activeAction();
+        if (auto* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    AtFrame(20, [&] {
+        downHeld = pacmanhw::Input.KeyDown;
+        emu::StopEmulationCommand();
+    });
+    PlayByMenu(0);
+    EXPECT_TRUE(downSeen) << "Down reached the game";
+    EXPECT_FALSE(menuOpened);
+    EXPECT_FALSE(downHeld);
+    EXPECT_EQ(programEnds_, 0) << "Return picked Exit";
+    EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+}
+
+TEST_F(CloseAndKeysTest, MenusStillOpenWithAltAndTheirLetterAndLetGoOfTheKeys) {
+    WriteRomSet(RomFolder(), 0, PortCopyProgram());
+    emu::Settings().Throttle = 1;  // each action in a frame of its own
+    QWindow* window = Main().windowHandle();
+    QString opened;
+    bool leftHeldBefore = false, leftHeldAfter = true;
+    AtFrame(5, [&] { QTest::keyPress(window, Qt::Key_Left); });
+    AtFrame(10, [&] {
+        leftHeldBefore = pacmanhw::Input.KeyLeft;
+        QTest::keyClick(window, Qt::Key_C, Qt::AltModifier);
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = popup->objectName();
+            popup->close();
+        }
+        leftHeldAfter = pacmanhw::Input.KeyLeft;
+        emu::StopEmulationCommand();
+    });
+    PlayByMenu(0);
+    EXPECT_TRUE(leftHeldBefore);
+    EXPECT_EQ(opened, "mnu_cpu");
+    EXPECT_FALSE(leftHeldAfter);
+}
+
+// Throttled, each 1 ms sample lands inside a known frame.
+TEST_F(CloseAndKeysTest, ATapWithinOneFrameShowsHeldForOneFrame) {
+    WriteRomSet(RomFolder(), 0, PortCopyProgram());
+    emu::Settings().Throttle = 1;
+    QWindow* window = Main().windowHandle();
+    std::int64_t tapFrame = -1;
+    std::map<std::int64_t, std::set<int>> coinBits;  // by frames completed
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (emu::EmulationRunning())
+            coinBits[emu::FramesCompleted()].insert(emu::RamPlane()[0x4C00] & 32);
+    });
+    sampler.start();
+    AtFrame(5, [&] {
+        tapFrame = emu::FramesCompleted();
+        QTest::keyPress(window, Qt::Key_3);
+        QTest::keyRelease(window, Qt::Key_3);
+    });
+    AtFrame(12, [] { emu::StopEmulationCommand(); });
+    PlayByMenu(0);
+    ASSERT_GE(tapFrame, 5);
+    EXPECT_EQ(coinBits[tapFrame + 1], std::set<int>{0}) << "the frame after the tap read the coin";
+    EXPECT_EQ(coinBits[tapFrame + 2], std::set<int>{32}) << "and the next one read it released";
+}
+
+TEST_F(CloseAndKeysTest, F11SwitchesBetweenWindowAndFullScreenDuringAGame) {
+    WriteRomSet(RomFolder(), 0, PortCopyProgram());
+    emu::Settings().Throttle = 1;  // each action in a frame of its own
+    Full().winId();
+    std::vector<std::int16_t> modes;
+    AtFrame(5, [&] {
+        QTest::keyClick(Main().windowHandle(), Qt::Key_F11);
+        modes.push_back(emu::FullScreen());
+    });
+    AtFrame(10, [&] {
+        QTest::keyClick(Full().windowHandle(), Qt::Key_F11);
+        modes.push_back(emu::FullScreen());
+        QTest::keyClick(Main().windowHandle(), Qt::Key_F11);
+        modes.push_back(emu::FullScreen());
+    });
+    AtFrame(15, [&] { QTest::keyClick(Full().windowHandle(), Qt::Key_Escape); });
+    PlayByMenu(0);
+    EXPECT_EQ(modes, (std::vector<std::int16_t>{1, 0, 1}));
+    EXPECT_EQ(emu::FullScreen(), 0) << "Esc stopped the game and returned to the window";
+    EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+    QTest::keyClick(Main().windowHandle(), Qt::Key_F11);  // no game: nothing happens
+    EXPECT_EQ(emu::FullScreen(), 0);
+    EXPECT_TRUE(watcher_.Boxes().empty());
 }
 
 }  // namespace

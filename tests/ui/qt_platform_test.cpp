@@ -1,5 +1,5 @@
-// The Qt platform services on their own: the picture widget, the key codes
-// and the settings store.
+// The Qt platform services on their own: the picture widget and the settings
+// store.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,7 +9,6 @@
 #include <QTest>
 #include <cmath>
 
-#include "platform/qt/key_codes.h"
 #include "platform/qt/picture_widget.h"
 #include "platform/qt/qt_settings_store.h"
 
@@ -88,29 +87,6 @@ TEST_F(PictureWidgetTest, VisibleIsThePicturesOwnFlag) {
     picture_.Hide();
     window_.show();
     EXPECT_FALSE(picture_.Visible());
-}
-
-TEST(KeyCodesTest, QtKeysBecomeTheHandlersKeyCodes) {
-    struct Case {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        std::optional<std::int16_t> code;
-    };
-    const std::vector<Case> cases{
-        {Qt::Key_1, Qt::NoModifier, 49},         {Qt::Key_4, Qt::NoModifier, 52},
-        {Qt::Key_Exclam, Qt::ShiftModifier, 49}, {Qt::Key_NumberSign, Qt::ShiftModifier, 51},
-        {Qt::Key_1, Qt::KeypadModifier, {}},     {Qt::Key_Control, Qt::ControlModifier, 17},
-        {Qt::Key_Left, Qt::NoModifier, 37},      {Qt::Key_Up, Qt::KeypadModifier, 38},
-        {Qt::Key_Right, Qt::NoModifier, 39},     {Qt::Key_Down, Qt::NoModifier, 40},
-        {Qt::Key_T, Qt::ShiftModifier, 84},      {Qt::Key_Escape, Qt::NoModifier, 27},
-        {Qt::Key_Return, Qt::NoModifier, 13},    {Qt::Key_Enter, Qt::KeypadModifier, 13},
-        {Qt::Key_F4, Qt::NoModifier, {}},        {Qt::Key_Space, Qt::NoModifier, {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(qtplatform::VirtualKeyCode(c.key, c.modifiers), c.code) << std::hex << c.key;
-    }
-    EXPECT_EQ(qtplatform::ShiftState(Qt::ShiftModifier | Qt::AltModifier), 5);
-    EXPECT_EQ(qtplatform::ShiftState(Qt::ControlModifier | Qt::KeypadModifier), 2);
 }
 
 TEST(QtSettingsStoreTest, SavesIntoIniGroupsAndReadsBackWithFallback) {
