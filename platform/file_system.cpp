@@ -1,8 +1,11 @@
-// ROM paths resolved against the base directory, read with plain stdio.
+// ROM paths looked up per place with std::filesystem, loose files read with
+// plain stdio, archive members through rom_archive.
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,39 +13,174 @@
 #include <system_error>
 #include <utility>
 
-namespace platform {
+#include "platform/rom_archive.h"
 
-FileSystem::FileSystem(std::string baseDirectory) : baseDirectory_(std::move(baseDirectory)) {}
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view ArchiveExtensions[] = {".zip", ".7z"};
+
+// The path made absolute against the current directory, without "." or a trailing '/'.
+std::string AbsolutePath(const fs::path& path) {
+    std::error_code error;
+    const fs::path made = fs::absolute(path, error);
+    std::string normal = (error ? path : made).lexically_normal().string();
+    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+// A symlink loop or a permission error reads as "not there".
+bool IsRegularFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool IsDirectory(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The entry of folder named name in any letter case that passes the test: the
+// exact spelling first, else the first such entry in name order.
+std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name,
+                                  bool (*test)(const fs::path&)) {
+    if (test(folder / name)) return folder / name;
+    std::error_code error;
+    std::optional<fs::path> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& path = it->path();
+        if (!SameNameIgnoringCase(path.filename().string(), name) || !test(path)) continue;
+        if (!found || path.filename() < found->filename()) found = path;
+    }
+    return found;
+}
+
+// Where a ROM folder of a place is: the directory, else an archive, else nothing.
+struct Container {
+    enum class Kind { None, Directory, Archive };
+    Kind kind = Kind::None;
+    fs::path path;
+};
+
+Container FindContainer(const fs::path& place, std::string_view folder) {
+    if (folder.empty()) return {};
+    if (const auto directory = FindEntry(place, folder, &IsDirectory))
+        return {Container::Kind::Directory, *directory};
+    for (std::string_view extension : ArchiveExtensions) {
+        if (const auto archive =
+                FindEntry(place, std::string(folder) + std::string(extension), &IsRegularFile))
+            return {Container::Kind::Archive, *archive};
+    }
+    return {};
+}
+
+RomFile ReadLooseFile(const fs::path& path, std::size_t length) {
+    RomFile file;
+    file.location = path.string();
+    file.container = path.parent_path().string();
+    file.state = RomFile::State::Unusable;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rb"),
+                                                                 &std::fclose);
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!stream || error) {
+        file.problem = std::string("cannot be read: ") + std::strerror(errno);
+        return file;
+    }
+    file.bytes.resize(std::min<std::uintmax_t>(size, length));
+    const std::size_t read = std::fread(file.bytes.data(), 1, file.bytes.size(), stream.get());
+    if (std::ferror(stream.get())) {
+        file.problem = std::string("cannot be read: ") + std::strerror(errno);
+        file.bytes.clear();
+        return file;
+    }
+    file.bytes.resize(read);
+    file.size = size;
+    file.state = RomFile::State::Found;
+    return file;
+}
+
+RomFile Missing(const fs::path& path) {
+    RomFile file;
+    file.location = path.string();
+    file.container = path.parent_path().string();
+    return file;
+}
+
+RomFile ReadInContainer(const Container& container, std::string_view name, std::size_t length) {
+    if (container.kind == Container::Kind::Archive)
+        return ReadArchiveMember(container.path.string(), name, length);
+    if (const auto path = FindEntry(container.path, name, &IsRegularFile))
+        return ReadLooseFile(*path, length);
+    return Missing(container.path / name);
+}
+
+}  // namespace
+
+FileSystem::FileSystem(std::string baseDirectory)
+    : places_{baseDirectory.empty() ? std::string(".") : std::move(baseDirectory)} {}
+
+FileSystem::FileSystem(std::vector<std::string> places) : places_(std::move(places)) {
+    if (places_.empty()) places_.emplace_back(".");
+}
+
+std::string FileSystem::Place(std::size_t place) const {
+    return AbsolutePath(places_.at(place));
+}
 
 std::string FileSystem::Resolve(const std::string& romPath) const {
     std::string path = romPath;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (baseDirectory_.empty() || (!path.empty() && path.front() == '/')) return path;
-    if (baseDirectory_.back() == '/') return baseDirectory_ + path;
-    return baseDirectory_ + '/' + path;
+    if (!path.empty() && path.front() == '/') return path;
+    return (fs::path(Place(0)) / path).string();
 }
 
-bool FileSystem::FileExists(const std::string& romPath) const {
-    std::error_code error;  // a symlink loop or a permission error reads as "no file"
-    return std::filesystem::is_regular_file(Resolve(romPath), error);
-}
-
-std::optional<std::size_t> FileSystem::ReadFile(const std::string& romPath,
-                                                std::uint8_t* destination,
-                                                std::size_t length) const {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(Resolve(romPath).c_str(), "rb"), &std::fclose);
-    if (!file) return std::nullopt;
-    const std::size_t read = std::fread(destination, 1, length, file.get());
-    if (std::ferror(file.get())) return std::nullopt;
-    return read;
+RomFile FileSystem::Read(std::size_t place, std::string_view romPath, std::string_view ownFolder,
+                         std::size_t length) const {
+    const fs::path root = Place(place);
+    const std::size_t separator = romPath.find_first_of("\\/");
+    if (separator != std::string_view::npos) {
+        const std::string_view folder = romPath.substr(0, separator);
+        const std::string_view name = romPath.substr(separator + 1);
+        const Container container = FindContainer(root, folder);
+        if (container.kind == Container::Kind::None) return Missing(root / folder / name);
+        return ReadInContainer(container, name, length);
+    }
+    if (const auto path = FindEntry(root, romPath, &IsRegularFile))
+        return ReadLooseFile(*path, length);
+    const Container own = FindContainer(root, ownFolder);
+    if (own.kind == Container::Kind::Archive) {
+        RomFile inside = ReadArchiveMember(own.path.string(), romPath, length);
+        if (inside.state != RomFile::State::Missing) return inside;
+    }
+    return Missing(root / romPath);
 }
 
 std::string FileSystem::ProgramDirectory() {
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error) return ".";
     return program.parent_path().string();
+}
+
+std::vector<std::string> RomSearchPath(const std::string& romDirectory, const char* xdgDataHome,
+                                       const char* home, const std::string& programDirectory) {
+    if (!romDirectory.empty()) return {AbsolutePath(romDirectory)};
+    std::vector<fs::path> candidates{fs::path(".")};
+    if (xdgDataHome != nullptr && fs::path(xdgDataHome).is_absolute())
+        candidates.push_back(fs::path(xdgDataHome) / "velbor/roms");
+    else if (home != nullptr && *home != '\0')
+        candidates.push_back(fs::path(home) / ".local/share/velbor/roms");
+    candidates.push_back(fs::path(programDirectory) / "../share/velbor/roms");
+    std::vector<std::string> places;
+    for (const fs::path& candidate : candidates) {
+        std::string place = AbsolutePath(candidate);
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(std::move(place));
+    }
+    return places;
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path) {

@@ -54,12 +54,13 @@ class RomLoader : public ::testing::Test {
                            MachineMemory.begin() + rom.LoadOffset + rom.Length,
                            [](std::uint8_t byte) { return byte == 0; });
     }
-    void ExpectMissingMessageFor(std::size_t entry) {
+    // One message whose detail is the given lines.
+    void ExpectMissingMessage(const std::string& detail) {
         ASSERT_EQ(platform.messages.shown.size(), 1u);
         const auto& message = platform.messages.shown[0];
         EXPECT_EQ(message.text, "Missing RomSet");
         EXPECT_EQ(message.title, "Error");
-        EXPECT_EQ(message.detail, (folder.Path() / PathOf(entry)).string());
+        EXPECT_EQ(message.detail, detail);
         EXPECT_TRUE(emu::StopRequested());
         EXPECT_TRUE(platform.windows.PlayItemsEnabled());
         EXPECT_FALSE(platform.windows.StopEmulationEnabled());
@@ -95,21 +96,25 @@ TEST_F(RomLoader, WithoutCombinedFileTheSinglesLoadAtTheirOffsets) {
     EXPECT_FALSE(emu::StopRequested());
 }
 
-TEST_F(RomLoader, MissingEntryStopsTheLoadWithOneMessageNamingIt) {
-    for (const std::size_t missing : {1u, 3u, 6u}) {
-        SCOPED_TRACE("missing entry " + std::to_string(missing));
+// One message naming every missing file, one per line; nothing is loaded.
+TEST_F(RomLoader, IncompleteSetLoadsNothingAndNamesEveryMissingFile) {
+    const std::vector<std::vector<std::size_t>> cases = {
+        {1}, {3}, {6}, {2, 4, 5}, {1, 2, 3, 4, 5, 6}};
+    for (const auto& missing : cases) {
+        SCOPED_TRACE("missing entries from " + std::to_string(missing.front()));
         MachineMemory.fill(0);
         platform.messages.shown.clear();
         emu::State().StopRequested = false;
         WriteAllSingles();
-        std::filesystem::remove(folder.Path() / PathOf(missing));
-
-        EXPECT_FALSE(emu::LoadRomSet(Pacman()));
-        ExpectMissingMessageFor(missing);
-        for (std::size_t entry = 1; entry < Pacman().RomList.size(); ++entry) {
-            const bool expected = entry < missing ? Loaded(entry) : Untouched(entry);
-            EXPECT_TRUE(expected) << PathOf(entry);
+        std::string detail;
+        for (const std::size_t entry : missing) {
+            std::filesystem::remove(folder.Path() / PathOf(entry));
+            detail += (detail.empty() ? "" : "\n") + (folder.Path() / PathOf(entry)).string();
         }
+        EXPECT_FALSE(emu::LoadRomSet(Pacman()));
+        ExpectMissingMessage(detail);
+        for (std::size_t entry = 1; entry < Pacman().RomList.size(); ++entry)
+            EXPECT_TRUE(Untouched(entry)) << PathOf(entry);
     }
 }
 
@@ -131,7 +136,7 @@ TEST_F(RomLoader, DirectoryInAFilesPlaceCountsAsMissing) {
     std::filesystem::remove(folder.Path() / PathOf(4));
     std::filesystem::create_directory(folder.Path() / PathOf(4));
     EXPECT_FALSE(emu::LoadRomSet(Pacman()));
-    ExpectMissingMessageFor(4);
+    ExpectMissingMessage((folder.Path() / PathOf(4)).string());
 }
 
 TEST_F(RomLoader, UnreadableFilesCountAsMissing) {
@@ -141,19 +146,12 @@ TEST_F(RomLoader, UnreadableFilesCountAsMissing) {
     std::filesystem::permissions(folder.Path() / "pacman.rom", std::filesystem::perms::none);
     std::filesystem::permissions(folder.Path() / PathOf(5), std::filesystem::perms::none);
     EXPECT_FALSE(emu::LoadRomSet(Pacman()));  // falls back to the singles, then fails at 5
-    ExpectMissingMessageFor(5);
-    EXPECT_TRUE(Loaded(4));
+    const std::string combined = (folder.Path() / "pacman.rom").string();
+    const std::string five = (folder.Path() / PathOf(5)).string();
+    ExpectMissingMessage(combined + ": cannot be read: Permission denied\n" + five +
+                         ": cannot be read: Permission denied");
+    EXPECT_TRUE(Untouched(4));
     EXPECT_NE(MachineMemory[0x0000], 0xC3);
-}
-
-TEST_F(RomLoader, LoadRomFileReportsMissingAndLeavesMemoryAlone) {
-    EXPECT_EQ(emu::LoadRomFile("nothing\\here", 0x100, 0x10), emu::RomFileResult::Missing);
-    EXPECT_EQ(MachineMemory[0x100], 0);
-    folder.Write("one/file", {1, 2, 3});
-    EXPECT_EQ(emu::LoadRomFile("one\\file", 0x100, 2), emu::RomFileResult::Loaded);
-    EXPECT_EQ(MachineMemory[0x100], 1);
-    EXPECT_EQ(MachineMemory[0x101], 2);
-    EXPECT_EQ(MachineMemory[0x102], 0);
 }
 
 }  // namespace
