@@ -29,20 +29,24 @@ std::string Problem(const RomFile& file) {
 }
 
 // The files one place offers for the set: the combined file, or every single
-// file; incomplete when one of those is not usable.
+// file; incomplete when one of those is not usable. problems: the unusable
+// combined file and every single file that is missing or unusable.
 struct PlaceOffer {
     bool complete = false;
     std::vector<RomFile> files;  // in ROM list order from entry 0 or from entry 1
+    std::vector<std::string> problems;
 };
 
 PlaceOffer OfferOf(std::size_t place, const drivers::GameDriver& driver) {
     RomFile combined = ReadEntry(place, driver, driver.RomList.front());
-    if (Usable(combined)) return {true, {std::move(combined)}};
-    PlaceOffer offer{true, {}};
-    if (combined.state == RomFile::State::Unusable) offer.files.push_back(std::move(combined));
+    if (Usable(combined)) return {true, {std::move(combined)}, {}};
+    PlaceOffer offer{true, {}, {}};
+    if (combined.state == RomFile::State::Unusable) offer.problems.push_back(Problem(combined));
     for (const drivers::RomFileEntry& entry : driver.RomList.subspan(1)) {
         offer.files.push_back(ReadEntry(place, driver, entry));
-        offer.complete = offer.complete && Usable(offer.files.back());
+        if (Usable(offer.files.back())) continue;
+        offer.complete = false;
+        offer.problems.push_back(Problem(offer.files.back()));
     }
     return offer;
 }
@@ -85,8 +89,7 @@ RomSetSurvey SurveyRomSet(const drivers::GameDriver& driver) {
             NoteSizes(survey, driver);
             return survey;
         }
-        for (const RomFile& file : offer.files)
-            if (!Usable(file)) survey.missing.push_back(Problem(file));
+        survey.missing.insert(survey.missing.end(), offer.problems.begin(), offer.problems.end());
     }
     return survey;
 }

@@ -1,14 +1,16 @@
 // ROM paths looked up per place with std::filesystem, loose files read with
-// plain stdio, archive members through rom_archive.
+// POSIX calls, archive members through rom_archive.
 #include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -80,25 +82,32 @@ RomFile ReadLooseFile(const fs::path& path, std::size_t length) {
     RomFile file;
     file.location = path.string();
     file.container = path.parent_path().string();
-    file.state = RomFile::State::Unusable;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rb"),
-                                                                 &std::fclose);
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (!stream || error) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
+        file.state = RomFile::State::Unusable;
         file.problem = std::string("cannot be read: ") + std::strerror(errno);
+        if (descriptor >= 0) ::close(descriptor);
         return file;
     }
-    file.bytes.resize(std::min<std::uintmax_t>(size, length));
-    const std::size_t read = std::fread(file.bytes.data(), 1, file.bytes.size(), stream.get());
-    if (std::ferror(stream.get())) {
-        file.problem = std::string("cannot be read: ") + std::strerror(errno);
+    file.size = static_cast<std::uint64_t>(status.st_size);
+    file.bytes.resize(std::min<std::uint64_t>(file.size, length));
+    std::size_t total = 0;
+    int readError = 0;
+    while (total < file.bytes.size() && readError == 0) {
+        const ssize_t read =
+            ::read(descriptor, file.bytes.data() + total, file.bytes.size() - total);
+        if (read == 0) break;  // the file ended early: it loads what it holds
+        if (read < 0 && errno != EINTR) readError = errno;
+        if (read > 0) total += static_cast<std::size_t>(read);
+    }
+    ::close(descriptor);
+    file.bytes.resize(total);
+    file.state = readError == 0 ? RomFile::State::Found : RomFile::State::Unusable;
+    if (readError != 0) {
         file.bytes.clear();
-        return file;
+        file.problem = std::string("cannot be read: ") + std::strerror(readError);
     }
-    file.bytes.resize(read);
-    file.size = size;
-    file.state = RomFile::State::Found;
     return file;
 }
 
@@ -119,15 +128,14 @@ RomFile ReadInContainer(const Container& container, std::string_view name, std::
 
 }  // namespace
 
-FileSystem::FileSystem(std::string baseDirectory)
-    : places_{baseDirectory.empty() ? std::string(".") : std::move(baseDirectory)} {}
+FileSystem::FileSystem(std::string baseDirectory) : places_{std::move(baseDirectory)} {}
 
 FileSystem::FileSystem(std::vector<std::string> places) : places_(std::move(places)) {
-    if (places_.empty()) places_.emplace_back(".");
+    if (places_.empty()) places_.emplace_back();
 }
 
 std::string FileSystem::Place(std::size_t place) const {
-    return AbsolutePath(places_.at(place));
+    return AbsolutePath(places_.at(place).empty() ? "." : places_.at(place));
 }
 
 std::string FileSystem::Resolve(const std::string& romPath) const {

@@ -286,4 +286,24 @@ TEST_F(RomSearch, OptionalFilesAreReadWhereTheSetIs) {
     EXPECT_EQ(prom.location, In(1, "pacman.zip") + " member pacman/82S126.1M");
 }
 
+// A combined file that is there but unusable gives way to the single files.
+TEST_F(RomSearch, UnusableCombinedFileGivesWayToTheSingles) {
+    const drivers::GameDriver& setTwo = drivers::DriverAt(*drivers::FindDriver("pacmanx"));
+    std::vector<ArchiveMember> members{{"pacman.rom", std::vector<std::uint8_t>(0x6000, 0xEE)},
+                                       {"pacman.rom", std::vector<std::uint8_t>(0x6000, 0xEE)}};
+    std::uint8_t fill = 0x10;
+    for (const drivers::RomFileEntry& entry : setTwo.RomList.subspan(1)) {
+        const std::string_view path = entry.Path;
+        members.push_back({std::string(path.substr(path.find('\\') + 1)),
+                           std::vector<std::uint8_t>(0x1000, fill)});
+        fill = static_cast<std::uint8_t>(fill + 0x10);
+    }
+    testing_support::WriteArchive(In(0, "pacmanx.zip"), ArchiveFormat::Zip, members);
+    ASSERT_TRUE(emu::LoadRomSet(setTwo));
+    for (std::size_t entry = 1; entry < setTwo.RomList.size(); ++entry)
+        EXPECT_EQ(MachineMemory[static_cast<std::size_t>(setTwo.RomList[entry].LoadOffset) + 0xFFF],
+                  0x10 * entry)
+            << entry;
+}
+
 }  // namespace
