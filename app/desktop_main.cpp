@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/front_ends.h"
+#include "app/rom_sets.h"
 #include "drivers/catalogue.h"
 #include "ui/artwork.h"
 #include "ui/startup.h"
@@ -68,7 +69,7 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QGuiApplication::setDesktopFileName("velbor");
     QApplication::setWindowIcon(QPixmap::fromImage(ui::ProgramIcon(32)));
 
-    const auto desktop = ui::StartUp({commandLine.romDirectory, {}, {}});
+    const auto desktop = ui::StartUp({commandLine.romDirectory, {}, {}, RomPlaces(commandLine)});
     ApplyStartingOptions(commandLine);
     ArmSmokeScreenshot(*desktop);
     if (game) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/emu.h"
 #include "platform/file_system.h"
@@ -25,6 +26,7 @@ struct StartOptions {
     // Ends the program once the main window is closed and the settings are on
     // disk; by default at once, without returning into the run.
     std::function<void()> endProgram;
+    std::vector<std::string> romPlaces = {};  // when given, searched in place of romDirectory
 };
 
 // Everything the desktop program runs on; emu uses it while it lives.
