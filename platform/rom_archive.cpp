@@ -47,7 +47,8 @@ ArchiveHandle Open(const std::string& path, std::string& problem) {
 }
 
 // The name with '/' separators and without a leading "./", or nothing when it
-// is absolute, climbs with "..", or lies more than one folder deep.
+// is absolute (or names a drive), climbs with "..", or lies more than one
+// folder deep.
 std::optional<std::string> UsableName(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
     while (name.rfind("./", 0) == 0) name.erase(0, 2);
