@@ -11,7 +11,8 @@ void ConsoleMessageBox::Show(const std::string& text, const std::string& title,
     // One line of stderr per line of the detail (one missing file each).
     for (std::size_t start = 0; start < detail.size();) {
         const std::size_t end = std::min(detail.find('\n', start), detail.size());
-        std::fprintf(stderr, "velbor: %.*s\n", static_cast<int>(end - start), detail.data() + start);
+        std::fprintf(stderr, "velbor: %.*s\n", static_cast<int>(end - start),
+                     detail.data() + start);
         start = end + 1;
     }
 }
