@@ -38,7 +38,7 @@ bool ReportSet(const drivers::GameDriver& driver) {
         PrintLines(survey.missing);
         return false;
     }
-    const char* kind = survey.files.size() == 1 ? " (combined file)" : "";
+    const char* kind = survey.combined ? " (combined file)" : "";
     if (survey.sizeDiffers.empty()) {
         std::printf("%-9s complete: %s%s\n", module.c_str(), Containers(survey).c_str(), kind);
         return true;

@@ -1,7 +1,11 @@
+// A place holds a set when its combined file or all its single files can be
+// read; every file is read aside first, so an incomplete set loads nothing.
 #include "control/rom_loader.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/emu.h"
@@ -33,14 +37,15 @@ std::string Problem(const RomFile& file) {
 // combined file and every single file that is missing or unusable.
 struct PlaceOffer {
     bool complete = false;
+    bool combined = false;
     std::vector<RomFile> files;  // in ROM list order from entry 0 or from entry 1
     std::vector<std::string> problems;
 };
 
 PlaceOffer OfferOf(std::size_t place, const drivers::GameDriver& driver) {
     RomFile combined = ReadEntry(place, driver, driver.RomList.front());
-    if (Usable(combined)) return {true, {std::move(combined)}, {}};
-    PlaceOffer offer{true, {}, {}};
+    if (Usable(combined)) return {true, true, {std::move(combined)}, {}};
+    PlaceOffer offer{true, false, {}, {}};
     if (combined.state == RomFile::State::Unusable) offer.problems.push_back(Problem(combined));
     for (const drivers::RomFileEntry& entry : driver.RomList.subspan(1)) {
         offer.files.push_back(ReadEntry(place, driver, entry));
@@ -54,7 +59,7 @@ PlaceOffer OfferOf(std::size_t place, const drivers::GameDriver& driver) {
 // The entries the offered files load: entry 0, or entries 1 on.
 std::span<const drivers::RomFileEntry> EntriesOf(const RomSetSurvey& survey,
                                                  const drivers::GameDriver& driver) {
-    return survey.files.size() == 1 ? driver.RomList.first(1) : driver.RomList.subspan(1);
+    return survey.combined ? driver.RomList.first(1) : driver.RomList.subspan(1);
 }
 
 void NoteSizes(RomSetSurvey& survey, const drivers::GameDriver& driver) {
@@ -85,7 +90,7 @@ RomSetSurvey SurveyRomSet(const drivers::GameDriver& driver) {
     for (std::size_t place = 0; place < Services().files->PlaceCount(); ++place) {
         PlaceOffer offer = OfferOf(place, driver);
         if (offer.complete) {
-            survey = {true, place, std::move(offer.files), {}, {}};
+            survey = {true, place, offer.combined, std::move(offer.files), {}, {}};
             NoteSizes(survey, driver);
             return survey;
         }

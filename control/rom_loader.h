@@ -23,6 +23,7 @@ void FillMemory(std::int32_t start, std::int32_t count, std::uint8_t value);
 struct RomSetSurvey {
     bool found = false;
     std::size_t place = 0;                 // found: the first place that holds the set
+    bool combined = false;                 // found: taken from the combined file
     std::vector<platform::RomFile> files;  // found: the combined file alone, or every single file
     // Not found: for each place in search order, every single file missing
     // (its absolute path) and every file there that cannot be used (its path
