@@ -44,36 +44,52 @@ bool IsDirectory(const fs::path& path) {
     return fs::is_directory(path, error);
 }
 
-// The entry of folder named name in any letter case that passes the test: the
-// exact spelling first, else the first such entry in name order.
-std::optional<fs::path> FindEntry(const fs::path& folder, std::string_view name,
+// The entries of folder named name in any letter case that pass the test: the
+// exact spelling alone when it passes, else every other spelling, in name order.
+std::vector<fs::path> FindEntries(const fs::path& folder, std::string_view name,
                                   bool (*test)(const fs::path&)) {
-    if (test(folder / name)) return folder / name;
+    if (test(folder / name)) return {folder / name};
     std::error_code error;
-    std::optional<fs::path> found;
+    std::vector<fs::path> found;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path& path = it->path();
-        if (!SameNameIgnoringCase(path.filename().string(), name) || !test(path)) continue;
-        if (!found || path.filename() < found->filename()) found = path;
+        if (SameNameIgnoringCase(path.filename().string(), name) && test(path))
+            found.push_back(path);
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-// Where a ROM folder of a place is: the directory, else an archive, else nothing.
+// Why names that differ only in letter case cannot be told apart.
+std::string Clash(std::string_view what, const std::vector<fs::path>& spellings) {
+    std::string names;
+    for (const fs::path& path : spellings)
+        names += (names.empty() ? "" : ", ") + path.filename().string();
+    return std::string(what) + " is there " + std::to_string(spellings.size()) +
+           " times in other letter cases (" + names + ")";
+}
+
+// Where a ROM folder of a place is: the directory, else an archive, else
+// nothing; or two spellings of one of them, neither exact.
 struct Container {
-    enum class Kind { None, Directory, Archive };
+    enum class Kind { None, Directory, Archive, Clash };
     Kind kind = Kind::None;
     fs::path path;
+    std::string problem;
 };
 
 Container FindContainer(const fs::path& place, std::string_view folder) {
     if (folder.empty()) return {};
-    if (const auto directory = FindEntry(place, folder, &IsDirectory))
-        return {Container::Kind::Directory, *directory};
+    const std::vector<fs::path> directories = FindEntries(place, folder, &IsDirectory);
+    if (directories.size() > 1)
+        return {Container::Kind::Clash, {}, Clash("its folder", directories)};
+    if (directories.size() == 1) return {Container::Kind::Directory, directories.front(), {}};
     for (std::string_view extension : ArchiveExtensions) {
-        if (const auto archive =
-                FindEntry(place, std::string(folder) + std::string(extension), &IsRegularFile))
-            return {Container::Kind::Archive, *archive};
+        const std::vector<fs::path> archives =
+            FindEntries(place, std::string(folder) + std::string(extension), &IsRegularFile);
+        if (archives.size() > 1)
+            return {Container::Kind::Clash, {}, Clash("its archive", archives)};
+        if (archives.size() == 1) return {Container::Kind::Archive, archives.front(), {}};
     }
     return {};
 }
@@ -118,12 +134,19 @@ RomFile Missing(const fs::path& path) {
     return file;
 }
 
-RomFile ReadInContainer(const Container& container, std::string_view name, std::size_t length) {
-    if (container.kind == Container::Kind::Archive)
-        return ReadArchiveMember(container.path.string(), name, length);
-    if (const auto path = FindEntry(container.path, name, &IsRegularFile))
-        return ReadLooseFile(*path, length);
-    return Missing(container.path / name);
+RomFile Unusable(const fs::path& path, std::string problem) {
+    RomFile file = Missing(path);
+    file.state = RomFile::State::Unusable;
+    file.problem = std::move(problem);
+    return file;
+}
+
+// The loose file named name in folder, in any letter case.
+RomFile ReadFolderFile(const fs::path& folder, std::string_view name, std::size_t length) {
+    const std::vector<fs::path> files = FindEntries(folder, name, &IsRegularFile);
+    if (files.size() > 1) return Unusable(folder / name, Clash("the file", files));
+    if (files.empty()) return Missing(folder / name);
+    return ReadLooseFile(files.front(), length);
 }
 
 }  // namespace
@@ -149,21 +172,26 @@ RomFile FileSystem::Read(std::size_t place, std::string_view romPath, std::strin
                          std::size_t length) const {
     const fs::path root = Place(place);
     const std::size_t separator = romPath.find_first_of("\\/");
-    if (separator != std::string_view::npos) {
-        const std::string_view folder = romPath.substr(0, separator);
-        const std::string_view name = romPath.substr(separator + 1);
-        const Container container = FindContainer(root, folder);
-        if (container.kind == Container::Kind::None) return Missing(root / folder / name);
-        return ReadInContainer(container, name, length);
+    const std::string_view folder =
+        separator == std::string_view::npos ? std::string_view() : romPath.substr(0, separator);
+    const std::string_view name = romPath.substr(separator + 1);  // npos + 1 is 0
+    if (folder.empty()) {
+        RomFile loose = ReadFolderFile(root, name, length);
+        const Container own = FindContainer(root, ownFolder);
+        if (loose.state != RomFile::State::Missing || own.kind != Container::Kind::Archive)
+            return loose;
+        RomFile inside = ReadArchiveMember(own.path.string(), name, length);
+        return inside.state == RomFile::State::Missing ? loose : inside;
     }
-    if (const auto path = FindEntry(root, romPath, &IsRegularFile))
-        return ReadLooseFile(*path, length);
-    const Container own = FindContainer(root, ownFolder);
-    if (own.kind == Container::Kind::Archive) {
-        RomFile inside = ReadArchiveMember(own.path.string(), romPath, length);
-        if (inside.state != RomFile::State::Missing) return inside;
+    const Container container = FindContainer(root, folder);
+    switch (container.kind) {
+        case Container::Kind::None: return Missing(root / folder / name);
+        case Container::Kind::Clash: return Unusable(root / folder / name, container.problem);
+        case Container::Kind::Archive:
+            return ReadArchiveMember(container.path.string(), name, length);
+        case Container::Kind::Directory: break;
     }
-    return Missing(root / romPath);
+    return ReadFolderFile(container.path, name, length);
 }
 
 std::string FileSystem::ProgramDirectory() {

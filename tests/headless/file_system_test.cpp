@@ -129,13 +129,15 @@ TEST_F(Place, UnreadableFileIsThereButUnusable) {
     EXPECT_NE(file.problem.find("Permission denied"), std::string::npos) << file.problem;
 }
 
-// Folder and file names in any letter case; the exact spelling wins.
+// Folder and file names in any letter case; the exact spelling wins, and two
+// other spellings cannot be told apart.
 TEST_F(Place, NamesMatchInAnyLetterCaseExactSpellingFirst) {
+    constexpr int None = -1, Clash = -2;
     struct Case {
         const char* name;
         std::vector<std::string> files;  // each holds its own index + 1
         std::string wanted;
-        int found;  // index of the file read, -1 for none
+        int found;  // index of the file read, None or Clash
     };
     const Case cases[] = {
         {"upper-case file", {"pacman/PACMAN.6E"}, "pacman\\pacman.6e", 0},
@@ -147,11 +149,23 @@ TEST_F(Place, NamesMatchInAnyLetterCaseExactSpellingFirst) {
         {"exact folder wins even without the file",
          {"PACMAN/pacman.6e", "pacman/other"},
          "pacman\\pacman.6e",
-         -1},
+         None},
         {"other names do not match",
          {"pacman/pacman.6e2", "pacmanx/pacman.6e"},
          "pacman\\pacman.6f",
-         -1},
+         None},
+        {"two other spellings of the file",
+         {"pacman/PACMAN.6E", "pacman/Pacman.6e"},
+         "pacman\\pacman.6e",
+         Clash},
+        {"two other spellings of the folder",
+         {"PACMAN/pacman.6e", "Pacman/pacman.6e"},
+         "pacman\\pacman.6e",
+         Clash},
+        {"two other spellings of the archive",
+         {"PACMAN.ZIP", "Pacman.zip"},
+         "pacman\\pacman.6e",
+         Clash},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,10 +173,17 @@ TEST_F(Place, NamesMatchInAnyLetterCaseExactSpellingFirst) {
         for (std::size_t i = 0; i < c.files.size(); ++i)
             place.Write(c.files[i], {static_cast<std::uint8_t>(i + 1)});
         const RomFile file = FileSystem(place.Path().string()).Read(0, c.wanted, "pacman", 16);
-        if (c.found < 0) {
+        if (c.found == None) {
             EXPECT_EQ(file.state, State::Missing);
-            continue;
         }
+        if (c.found == Clash) {
+            EXPECT_EQ(file.state, State::Unusable);
+            EXPECT_EQ(file.location, (place.Path() / "pacman/pacman.6e").string());
+            EXPECT_NE(file.problem.find("is there 2 times in other letter cases"),
+                      std::string::npos)
+                << file.problem;
+        }
+        if (c.found < 0) continue;
         ASSERT_EQ(file.state, State::Found);
         EXPECT_EQ(file.bytes, std::vector<std::uint8_t>{static_cast<std::uint8_t>(c.found + 1)});
         EXPECT_EQ(file.location, (place.Path() / c.files[c.found]).string());
