@@ -44,7 +44,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 17> Options{{
+const std::array<Option, 18> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -58,6 +58,11 @@ const std::array<Option, 17> Options{{
     {"--headless", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Headless;
+         return true;
+     }},
+    {"--list-roms", false, false,
+     [](CommandLine& c, const std::string&, std::string&) {
+         c.mode = CommandLine::Mode::ListRoms;
          return true;
      }},
     {"--game", true, false,
@@ -135,6 +140,10 @@ bool CheckCombination(const CommandLine& line, const std::set<std::string_view>&
     const bool help = given.count("--help") || given.count("--version");
     if (help && given.size() > 1) {
         error = "--help and --version take no other options";
+        return false;
+    }
+    if (given.count("--list-roms") && given.size() > 1 + given.count("--rom-dir")) {
+        error = "--list-roms takes no other option than --rom-dir";
         return false;
     }
     if (line.mode != CommandLine::Mode::Headless) {
@@ -223,12 +232,16 @@ std::string UsageText() {
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
            "              [--wav FILE.wav]\n"
+           "       velbor --list-roms [--rom-dir DIR]\n"
            "       velbor --help | --version\n"
            "\n"
            "  --game MODULE        start that game at once: " +
            ModuleNames() +
            "\n"
-           "  --rom-dir DIR        look for the ROM files in DIR (default: the current directory)\n"
+           "  --rom-dir DIR        look for the ROM sets in DIR alone (default: the current\n"
+           "                       directory, then $XDG_DATA_HOME/velbor/roms, then the\n"
+           "                       installed share/velbor/roms); a folder F may be F.zip or F.7z\n"
+           "  --list-roms          say where each game's ROM set is, or every file it lacks\n"
            "  --throttle           hold the game to 50 frames per second\n"
            "  --skip-frame         draw every other frame only\n"
            "  --scan-lines         double-size picture with scan lines in full screen\n"
@@ -251,7 +264,8 @@ std::string UsageText() {
            "Exit status: 0 after a completed run; 1 when the ROM set is incomplete, --wav\n"
            "finds no waveform PROM or an output file cannot be written; 2 for a bad command\n"
            "line or input file; 3 when the run's hi-score could not be stored in the\n"
-           "--settings file (stderr says why).\n";
+           "--settings file (stderr says why). --list-roms: 0 when all eight sets are\n"
+           "complete, 1 otherwise.\n";
 }
 
 std::string VersionText() {

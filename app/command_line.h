@@ -10,11 +10,11 @@
 namespace app {
 
 struct CommandLine {
-    enum class Mode { Desktop, Headless, Help, Version };
+    enum class Mode { Desktop, Headless, Help, Version, ListRoms };
     Mode mode = Mode::Desktop;
 
     std::optional<std::string> game;  // driver module name
-    std::string romDirectory;         // empty: the current directory
+    std::string romDirectory;         // empty: the search path
     bool throttle = false;
     bool skipFrame = false;
     bool scanLines = false;

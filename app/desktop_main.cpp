@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/front_ends.h"
+#include "app/rom_sets.h"
 #include "control/gamepad_input.h"
 #include "drivers/catalogue.h"
 #include "platform/sdl/gamepad.h"
@@ -107,7 +108,8 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QGuiApplication::setDesktopFileName("velbor");
     QApplication::setWindowIcon(QPixmap::fromImage(ui::ProgramIcon(32)));
 
-    const auto desktop = ui::StartUp({commandLine.romDirectory, {}, {}});
+    const auto desktop =
+        ui::StartUp({commandLine.romDirectory, {}, {}, nullptr, RomPlaces(commandLine)});
     ApplyStartingOptions(commandLine);
     ArmSmokeScreenshot(*desktop);
     std::optional<sdlplatform::SdlGamepads> pads;

@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/front_ends.h"
+#include "app/rom_sets.h"
 #include "control/emu.h"
 #include "control/waveform_prom.h"
 #include "drivers/catalogue.h"
@@ -162,7 +163,7 @@ int RunHeadless(const CommandLine& commandLine) {
     headless::IniSettingsStore settings =
         commandLine.settingsFile.empty() ? headless::IniSettingsStore()
                                          : headless::IniSettingsStore(commandLine.settingsFile);
-    platform::FileSystem files(commandLine.romDirectory);
+    platform::FileSystem files(RomPlaces(commandLine));
     headless::ConsoleMessageBox messages;
     headless::ConsoleHelpViewer help;
     headless::WavRecorder recorder(commandLine.wavFile);

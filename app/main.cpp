@@ -1,11 +1,12 @@
-// velbor: parses the command line, answers --help and --version without any
-// display, and hands the rest to the headless or the desktop front end.
+// velbor: parses the command line, answers --help, --version and --list-roms
+// without any display, and hands the rest to the headless or the desktop front end.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/front_ends.h"
+#include "app/rom_sets.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
             std::fputs(app::VersionText().c_str(), stdout);
             return 0;
         case app::CommandLine::Mode::Headless: return app::RunHeadless(*commandLine);
+        case app::CommandLine::Mode::ListRoms: return app::ListRoms(*commandLine);
         case app::CommandLine::Mode::Desktop: break;
     }
     return app::RunDesktop(*commandLine, argc, argv);

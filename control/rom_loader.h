@@ -1,29 +1,51 @@
 // The ROM set loader: the combined image or the single ROM files into the
-// RomPlane, and FillMemory, the byte fill with an inclusive end.
+// RomPlane, taken whole from the first place of the search path that holds
+// the set; and FillMemory, the byte fill with an inclusive end.
 #ifndef VELBOR_CONTROL_ROM_LOADER_H
 #define VELBOR_CONTROL_ROM_LOADER_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "drivers/game_driver.h"
+#include "platform/rom_file.h"
 
 namespace emu {
 
 // Writes value to MachineMemory indexes start through start + count: count + 1 bytes.
 void FillMemory(std::int32_t start, std::int32_t count, std::uint8_t value);
 
-enum class RomFileResult { Loaded, Missing };
+// Where a driver's ROM set is. A place holds the set when its combined file
+// (entry 0) can be read, or else every single file can.
+struct RomSetSurvey {
+    bool found = false;
+    std::size_t place = 0;                 // found: the first place that holds the set
+    bool combined = false;                 // found: taken from the combined file
+    std::vector<platform::RomFile> files;  // found: the combined file alone, or every single file
+    // Not found: for each place in search order, every single file missing
+    // (its absolute path) and every file there that cannot be used (its path
+    // and why).
+    std::vector<std::string> missing;
+    // Found: each file taken whose size is not its entry's length.
+    std::vector<std::string> sizeDiffers;
+};
+RomSetSurvey SurveyRomSet(const drivers::GameDriver& driver);
 
-// Copies up to length bytes from the start of the file to MachineMemory from
-// loadOffset on. A file that cannot be opened or read counts as missing and
-// changes nothing; a shorter file loads what it holds.
-RomFileResult LoadRomFile(std::string_view path, std::int32_t loadOffset, std::int32_t length);
-
-// The combined file (entry 0) if it loads, otherwise every single file in list
-// order. On the first missing file: the "Missing RomSet" message naming it,
-// the Esc stop, and false.
+// Loads the set from the place SurveyRomSet finds; a file shorter than its
+// entry loads what it holds, a longer one its entry's length. When no place
+// holds the set, nothing is loaded: the "Missing RomSet" message, whose detail
+// names every missing file one per line, the Esc stop, and false.
 bool LoadRomSet(const drivers::GameDriver& driver);
+
+// A file of the driver's set outside its ROM list (an optional PROM): the
+// driver-relative path ("pacman\\82s126.1m") read, up to length bytes, from the
+// place the set is taken from, in folders and archives, in any letter case.
+// Missing when no place holds the set.
+platform::RomFile ReadRomSetFile(const drivers::GameDriver& driver, std::string_view romPath,
+                                 std::size_t length);
 
 }  // namespace emu
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/services.h"
+#include "control/rom_loader.h"
 
 namespace emu {
 namespace {
@@ -24,10 +24,12 @@ std::vector<std::string> WaveformPromPaths(const drivers::GameDriver& driver) {
 }
 
 std::optional<pacmanhw::WaveformProm> FindWaveformProm(const drivers::GameDriver& driver) {
-    const platform::FileSystem& files = *Services().files;
     for (const std::string& path : WaveformPromPaths(driver)) {
+        const platform::RomFile file = ReadRomSetFile(driver, path, pacmanhw::WaveformPromSize);
+        if (file.state != platform::RomFile::State::Found) continue;
         pacmanhw::WaveformProm prom{};
-        if (files.FileExists(path) && files.ReadFile(path, prom.data(), prom.size())) return prom;
+        std::copy(file.bytes.begin(), file.bytes.end(), prom.begin());
+        return prom;
     }
     return std::nullopt;
 }

@@ -6,8 +6,9 @@
 // that may be corrupt. After every frame the probe checks what a run must
 // never change, and every 32nd frame both pictures are compared with those a
 // reference model drew; after the run, that it ended as a stop does and stored
-// a whole hi-score. A broken invariant aborts, which the fuzzer reports as a
-// crash.
+// a whole hi-score. Inputs that are zip or 7z archives are a driver's ROM
+// archive instead (fuzz/archive_input). A broken invariant aborts, which the
+// fuzzer reports as a crash.
 #include <unistd.h>
 
 #include <array>
@@ -22,6 +23,7 @@
 #include "control/emu.h"
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
+#include "fuzz/archive_input.h"
 #include "fuzz/machine_probe.h"
 #include "fuzz/reference_renderer.h"
 #include "hardware/board_state.h"
@@ -264,6 +266,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ScratchRoms roms;
     const std::span<const std::uint8_t> image(data, size);
+    if (probe::RunArchiveInput(image)) return 0;
     Random random{Hash(image)};
     const int msPacman = *drivers::FindDriver("mspacman");
     int pacmanLayout = random.Below(drivers::DriverCount - 1);  // any driver but Ms. Pacman

@@ -24,7 +24,8 @@ qtplatform::WindowSet WindowsOf(Zepik01& mainWindow, Zepik04& fullScreenWindow) 
 Desktop::Desktop(StartOptions options)
     : endProgram_(options.endProgram ? std::move(options.endProgram) : EndAtOnce),
       settings_(std::move(options.settingsFolder)),
-      files_(std::move(options.romDirectory)),
+      files_(options.romPlaces.empty() ? platform::FileSystem(std::move(options.romDirectory))
+                                       : platform::FileSystem(std::move(options.romPlaces))),
       mainWindow_({&messages_, &help_, [this] { CloseProgram(); }}),
       windows_(WindowsOf(mainWindow_, fullScreenWindow_)),
       services_{&windows_,

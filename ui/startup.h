@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/emu.h"
 #include "platform/file_system.h"
@@ -29,6 +30,7 @@ struct StartOptions {
     std::function<void()> endProgram;
     // Frame pacing's counter; null: the host's steady clock.
     platform::PerformanceCounter* counter = nullptr;
+    std::vector<std::string> romPlaces = {};  // when given, searched in place of romDirectory
 };
 
 // Everything the desktop program runs on; emu uses it while it lives.

@@ -1,5 +1,6 @@
 #include "platform/headless/console_services.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace headless {
@@ -7,7 +8,13 @@ namespace headless {
 void ConsoleMessageBox::Show(const std::string& text, const std::string& title,
                              platform::MessageIcon, const std::string& detail) {
     std::fprintf(stderr, "velbor: %s: %s\n", title.c_str(), text.c_str());
-    if (!detail.empty()) std::fprintf(stderr, "velbor: %s\n", detail.c_str());
+    // One line of stderr per line of the detail (one missing file each).
+    for (std::size_t start = 0; start < detail.size();) {
+        const std::size_t end = std::min(detail.find('\n', start), detail.size());
+        std::fprintf(stderr, "velbor: %.*s\n", static_cast<int>(end - start),
+                     detail.data() + start);
+        start = end + 1;
+    }
 }
 
 void ConsoleHelpViewer::Open(const std::string& path, int command, std::uint32_t data) {

@@ -13,7 +13,7 @@ namespace headless {
 
 class ConsoleMessageBox final : public platform::MessageBox {
   public:
-    // "velbor: <title>: <text>[: <detail>]"
+    // "velbor: <title>: <text>", then "velbor: <line>" for each line of the detail
     void Show(const std::string& text, const std::string& title, platform::MessageIcon icon,
               const std::string& detail = {}) override;
 };

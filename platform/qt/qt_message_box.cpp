@@ -1,5 +1,6 @@
 #include "platform/qt/qt_message_box.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 namespace qtplatform {
@@ -19,7 +20,12 @@ void QtMessageBox::Show(const std::string& text, const std::string& title,
                         platform::MessageIcon icon, const std::string& detail) {
     QMessageBox box(ToQtIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Ok);
-    if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
+    if (!detail.empty()) {
+        box.setInformativeText(QString::fromStdString(detail));
+        // Each line of the detail (a file's path) stays whole: the box widens instead.
+        for (QLabel* label : box.findChildren<QLabel*>())
+            if (label->text() == box.informativeText()) label->setWordWrap(false);
+    }
     box.exec();
 }
 

@@ -8,7 +8,7 @@ namespace qtplatform {
 
 class QtMessageBox final : public platform::MessageBox {
   public:
-    // The detail, when given, is the box's second, smaller line.
+    // The detail, when given, is the box's smaller text below; each of its lines is kept whole.
     void Show(const std::string& text, const std::string& title, platform::MessageIcon icon,
               const std::string& detail = {}) override;
 };

@@ -1,8 +1,9 @@
 // ROM files as users leave them: missing, empty, short, long, a folder or a
-// symlink loop in a file's place, unreadable, under a non-ASCII folder name.
-// Each case checks what reaches the RomPlane byte for byte (nothing past a
-// file's end or its listed length), the message for a missing file, and that
-// a failed start leaves the stored hi-score alone.
+// symlink loop in a file's place, unreadable, under a non-ASCII folder name,
+// in zip and 7z archives good and bad. Each case checks what reaches the
+// RomPlane byte for byte (nothing past a file's end or its listed length, and
+// nothing at all from an incomplete set), the message naming every missing
+// file, and that a failed start leaves the stored hi-score alone.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "drivers/catalogue.h"
 #include "hardware/memory_planes.h"
 #include "tests/hardening/machine_fixture.h"
+#include "tests/headless/test_archives.h"
 
 namespace hardening {
 namespace {
@@ -70,6 +72,20 @@ class RomSetBuilder {
         std::filesystem::create_directories(PathOf(entry).parent_path());
         std::filesystem::create_symlink(PathOf(entry).string() + ".gone", PathOf(entry));
     }
+    // Moves the folder's files into an archive named after it, at its top level.
+    std::filesystem::path Pack(testing_support::ArchiveFormat format) const {
+        const std::filesystem::path folder = PathOf(1).parent_path();
+        std::vector<testing_support::ArchiveMember> members;
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            members.push_back({file.path().filename().string(), ReadBytes(file.path())});
+        std::sort(members.begin(), members.end(),
+                  [](const auto& a, const auto& b) { return a.name < b.name; });
+        const std::filesystem::path archive =
+            folder.string() + (format == testing_support::ArchiveFormat::Zip ? ".zip" : ".7z");
+        testing_support::WriteArchive(archive, format, members);
+        std::filesystem::remove_all(folder);
+        return archive;
+    }
     // The RomPlane once the graphics images have been decoded and cleared.
     std::vector<std::uint8_t> ExpectedAfterDecode() const {
         auto rom = expected_;
@@ -101,60 +117,60 @@ std::string FirstDifference(const std::vector<std::uint8_t>& a,
 struct RomCase {
     const char* name;
     std::function<void(RomSetBuilder&)> lay;
-    int missingEntry;  // -1: the set loads
+    std::vector<int> missingEntries;  // none: the set loads
 };
 
 const RomCase RomCases[] = {
-    {"combined file only", [](RomSetBuilder& b) { b.File(0, 0x6000, true); }, -1},
+    {"combined file only", [](RomSetBuilder& b) { b.File(0, 0x6000, true); }, {}},
     {"combined file wins over singles",
      [](RomSetBuilder& b) {
          b.File(0, 0x6000, true);
          b.Singles(false);
      },
-     -1},
-    {"empty combined file", [](RomSetBuilder& b) { b.File(0, 0, true); }, -1},
-    {"short combined file", [](RomSetBuilder& b) { b.File(0, 0x123, true); }, -1},
-    {"long combined file", [](RomSetBuilder& b) { b.File(0, 0x6000 + 0x800, true); }, -1},
-    {"singles only", [](RomSetBuilder& b) { b.Singles(true); }, -1},
+     {}},
+    {"empty combined file", [](RomSetBuilder& b) { b.File(0, 0, true); }, {}},
+    {"short combined file", [](RomSetBuilder& b) { b.File(0, 0x123, true); }, {}},
+    {"long combined file", [](RomSetBuilder& b) { b.File(0, 0x6000 + 0x800, true); }, {}},
+    {"singles only", [](RomSetBuilder& b) { b.Singles(true); }, {}},
     {"a folder in the combined file's place",
      [](RomSetBuilder& b) {
          b.Folder(0);
          b.Singles(true);
      },
-     -1},
+     {}},
     {"a symlink loop in the combined file's place",
      [](RomSetBuilder& b) {
          b.Loop(0);
          b.Singles(true);
      },
-     -1},
+     {}},
     // Reading these would block for ever or never end.
     {"a named pipe in the combined file's place",
      [](RomSetBuilder& b) {
          b.Fifo(0);
          b.Singles(true);
      },
-     -1},
+     {}},
     {"a device in the combined file's place",
      [](RomSetBuilder& b) {
          b.Device(0);
          b.Singles(true);
      },
-     -1},
+     {}},
     {"a dangling symlink in the combined file's place",
      [](RomSetBuilder& b) {
          b.Dangling(0);
          b.Singles(true);
      },
-     -1},
+     {}},
     {"short and long single files",
      [](RomSetBuilder& b) {
          b.Singles(true);
          b.File(1, 0x1800, true);  // its tail must not reach entry 2's place
          b.File(2, 0x10, true);    // the rest of its place stays 0
      },
-     -1},
-    {"nothing at all", [](RomSetBuilder&) {}, 1},
+     {}},
+    {"nothing at all", [](RomSetBuilder&) {}, {1, 2, 3, 4, 5, 6}},
     {"third single file missing",
      [](RomSetBuilder& b) {
          b.File(1, 0x1000, true);
@@ -163,20 +179,20 @@ const RomCase RomCases[] = {
          b.File(5, 0x1000, false);
          b.File(6, 0x1000, false);
      },
-     3},
+     {3}},
     {"a folder in a single file's place",
      [](RomSetBuilder& b) {
          b.File(1, 0x1000, true);
          b.Folder(2);
          b.File(3, 0x1000, false);
      },
-     2},
+     {2, 4, 5, 6}},
     {"a symlink loop in a single file's place",
      [](RomSetBuilder& b) {
          b.Loop(1);
          b.File(2, 0x1000, false);
      },
-     1},
+     {1, 3, 4, 5, 6}},
 };
 
 class RomFilesTest : public MachineTest {
@@ -203,21 +219,29 @@ class RomFilesTest : public MachineTest {
         EXPECT_TRUE(seen == builder.ExpectedAfterDecode())
             << "first difference " << FirstDifference(seen, builder.ExpectedAfterDecode());
     }
-    void ExpectMissing(const RomSetBuilder& builder, int entry) {
+    // One message naming every missing file, nothing loaded, the hi-score kept.
+    void ExpectMissing(const RomSetBuilder& builder, const std::vector<int>& entries) {
         SeedHiScore();
         RunOneFrame();
+        std::string detail;
+        for (const int entry : entries)
+            detail += (detail.empty() ? "" : "\n") + builder.PathOf(entry).string();
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, "Missing RomSet");
         EXPECT_EQ(messages.shown[0].title, "Error");
-        EXPECT_EQ(messages.shown[0].detail, builder.PathOf(entry).string());
+        EXPECT_EQ(messages.shown[0].detail, detail);
+        ExpectNothingLoaded();
+    }
+    void ExpectNothingLoaded() {
         EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::MissingRomSet);
         EXPECT_EQ(emu::FramesCompleted(), 0);
         EXPECT_FALSE(emu::EmulationRunning());
         EXPECT_FALSE(windows.Probe(0).Visible());
         EXPECT_TRUE(windows.PlayItemsEnabled());
         EXPECT_FALSE(windows.StopEmulationEnabled());
-        EXPECT_TRUE(RomPlane() == builder.Expected())
-            << "first difference " << FirstDifference(RomPlane(), builder.Expected());
+        EXPECT_TRUE(RomPlane() == std::vector<std::uint8_t>(PlaneSize))
+            << "first difference "
+            << FirstDifference(RomPlane(), std::vector<std::uint8_t>(PlaneSize));
         ExpectHiScoreUntouched();
     }
 };
@@ -230,10 +254,10 @@ TEST_F(RomFilesTest, EachLayoutLoadsWhatItHoldsOrReportsTheMissingFile) {
         messages.shown.clear();
         RomSetBuilder builder(folder.Path());
         romCase.lay(builder);
-        if (romCase.missingEntry < 0)
+        if (romCase.missingEntries.empty())
             ExpectLoaded(builder);
         else
-            ExpectMissing(builder, romCase.missingEntry);
+            ExpectMissing(builder, romCase.missingEntries);
     }
 }
 
@@ -242,6 +266,38 @@ TEST_F(RomFilesTest, NonAsciiFolderNamesResolve) {
     RomSetBuilder builder(romFolder);
     builder.File(0, 0x6000, true);
     ExpectLoaded(builder);
+}
+
+// The same files in a zip or a 7z archive load the same bytes; a member that
+// is damaged or too long makes the set missing, and nothing of it loads.
+TEST_F(RomFilesTest, ArchivedSetsLoadByteForByteOrNotAtAll) {
+    for (const auto format :
+         {testing_support::ArchiveFormat::Zip, testing_support::ArchiveFormat::SevenZip}) {
+        SCOPED_TRACE(format == testing_support::ArchiveFormat::Zip ? "zip" : "7z");
+        ScratchFolder good;
+        romFolder = good.Path();
+        messages.shown.clear();
+        RomSetBuilder builder(good.Path());
+        builder.Singles(true);
+        builder.File(2, 0x10, true);
+        builder.Pack(format);
+        ExpectLoaded(builder);
+
+        ScratchFolder bad;
+        romFolder = bad.Path();
+        messages.shown.clear();
+        RomSetBuilder damaged(bad.Path());
+        damaged.Singles(false);
+        damaged.File(3, 0x1001, false);  // one byte more than its entry
+        const std::filesystem::path archive = damaged.Pack(format);
+        SeedHiScore();
+        RunOneFrame();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].detail, archive.string() +
+                                                " member pacman.6h: holds more than the 4096 bytes "
+                                                "of its ROM entry");
+        ExpectNothingLoaded();
+    }
 }
 
 using UnreadableRomTest = RomFilesTest;
@@ -264,20 +320,20 @@ TEST_F(UnreadableRomTest, UnreadableCombinedFileFallsBackToTheSingles) {
 
 TEST_F(UnreadableRomTest, UnreadableSingleFileCountsAsMissing) {
     RomSetBuilder builder(scratch.Path());
-    builder.File(1, 0x1000, true);
-    builder.File(2, 0x1000, false);
-    builder.File(3, 0x1000, false);
+    builder.Singles(false);
     OpenToAll(scratch.Path());
     MakeInaccessible(builder.PathOf(2));
     SeedHiScore();
     RunWithoutRights([&] {
         RunOneFrame();
-        const bool reported =
-            messages.shown.size() == 1 && messages.shown[0].detail == builder.PathOf(2).string();
+        const std::string expected =
+            builder.PathOf(2).string() + ": cannot be read: Permission denied";
+        const bool reported = messages.shown.size() == 1 && messages.shown[0].detail == expected;
         const bool untouched = memoryStore.Get("Zepik", "PacmanHiScore", "20104", "lost") == "42";
-        if (!reported) std::fprintf(stderr, "the unreadable file was not reported\n");
+        if (!reported)
+            std::fprintf(stderr, "the unreadable file was not reported as %s\n", expected.c_str());
         return reported && untouched && emu::LastRunEnd() == emu::RunEnd::MissingRomSet &&
-               RomPlane() == builder.Expected();
+               RomPlane() == std::vector<std::uint8_t>(PlaneSize);
     });
 }
 

@@ -116,7 +116,10 @@ TEST_P(SoakTest, RunsWithoutAllocatingAndRepeatsItselfExactly) {
     ASSERT_FALSE(image.empty()) << "the board-test ROM set is not built";
     WriteBytes(romFolder / "pacman.rom", image);
 
-    SoakRun first, second;
+    // A first run warms the allocator's per-size caches, whose fill the
+    // heap-in-use figure counts; the two runs after it are compared.
+    SoakRun warmUp, first, second;
+    Soak(warmUp);
     Soak(first);
     ASSERT_EQ(emu::FramesCompleted(), SoakFrames);
     Soak(second);

@@ -80,6 +80,9 @@ TEST(CommandLine, BadArgumentListsNameTheProblem) {
         {{"--headless", "--game", "pacman", "--frames", "99999999999999999999"},
          "--frames needs a whole number"},
         {{"--help", "--game", "pacman"}, "--help and --version take no other options"},
+        {{"--list-roms", "--throttle"}, "--list-roms takes no other option than --rom-dir"},
+        {{"--list-roms", "--headless", "--game", "pacman", "--frames", "5"},
+         "--list-roms takes no other option than --rom-dir"},
     };
     for (const auto& [arguments, message] : cases) {
         std::string error;
@@ -87,6 +90,17 @@ TEST(CommandLine, BadArgumentListsNameTheProblem) {
         EXPECT_NE(error.find(message), std::string::npos) << "got: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
     }
+}
+
+TEST(CommandLine, ListRomsTakesOnlyARomDir) {
+    std::string error;
+    for (const auto& arguments : {std::vector<std::string>{"--list-roms"},
+                                  std::vector<std::string>{"--rom-dir", "/r", "--list-roms"}}) {
+        const auto line = Parse(arguments, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->mode, CommandLine::Mode::ListRoms);
+    }
+    EXPECT_EQ(Parse({"--list-roms", "--rom-dir=/r"}, error)->romDirectory, "/r");
 }
 
 TEST(InputScript, ReadsEventsSkippingBlankAndCommentLines) {

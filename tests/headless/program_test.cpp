@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "drivers/catalogue.h"
+#include "test_archives.h"
 #include "test_platform.h"
 
 namespace {
@@ -34,9 +35,10 @@ std::string Quoted(const std::string& text) {
 
 class Program : public ::testing::Test {
   protected:
-    // environment: a prefix such as "env -u DISPLAY ".
-    Outcome Run(const std::vector<std::string>& arguments, const std::string& environment = {}) {
-        std::string command = environment + Quoted(VELBOR_PROGRAM);
+    // shellPrefix: what runs before the program ("cd DIR && VAR=value").
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& shellPrefix = {},
+                const std::string& program = VELBOR_PROGRAM) {
+        std::string command = shellPrefix + " " + Quoted(program);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
         const auto out = folder.Path() / "stdout", err = folder.Path() / "stderr";
         command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
@@ -105,7 +107,10 @@ TEST_F(Program, MissingRomSetEndsWithStatusOneNamingTheFile) {
         {"--headless", "--game", "pacman", "--frames", "5", "--rom-dir", folder.Path().string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("Missing RomSet"), std::string::npos) << outcome.err;
-    EXPECT_NE(outcome.err.find(In("pacman/pacman.6e")), std::string::npos) << outcome.err;
+    for (const char* name : {"6e", "6f", "6h", "6j", "5e", "5f"})  // each on a line of its own
+        EXPECT_NE(outcome.err.find("\nvelbor: " + In("pacman/pacman.") + name + "\n"),
+                  std::string::npos)
+            << outcome.err;
     EXPECT_TRUE(outcome.out.empty());
 }
 
@@ -216,6 +221,104 @@ TEST_F(Program, AFailedHiScoreStoreEndsWithStatusThreeNamingTheFile) {
     EXPECT_EQ(ReadText(In("plain")), "not a folder");
     EXPECT_NE(Run({"--help"}).out.find("3 when the run's hi-score could not be stored"),
               std::string::npos);
+}
+
+// --list-roms: where each set is, or every file it lacks, all at once, and
+// without a display.
+TEST_F(Program, ListRomsReportsEverySetAtOnce) {
+    const auto image = testing_support::TestProgramRomSet();
+    const std::string roms = In("roms");
+    std::vector<testing_support::ArchiveMember> pacman;
+    for (const drivers::RomFileEntry& entry : drivers::DriverAt(0).RomList.subspan(1)) {
+        const std::string_view path = entry.Path;
+        pacman.push_back(
+            {"Pacman/" + std::string(path.substr(path.find('\\') + 1)),
+             std::vector<std::uint8_t>(image.begin() + entry.LoadOffset,
+                                       image.begin() + entry.LoadOffset + entry.Length)});
+    }
+    folder.Write("roms/x", {});
+    testing_support::WriteArchive(roms + "/PACMAN.ZIP", testing_support::ArchiveFormat::Zip,
+                                  pacman);
+    folder.Write("roms/pacmanx/pacman.rom", image);
+    folder.Write("roms/hangly/pacman.rom", std::vector<std::uint8_t>(0x5000));  // short
+    for (const char* boot : {"boot1", "boot3", "boot4", "boot6", "5e", "5f"})
+        folder.Write(std::string("roms/mspacman/") + boot, std::vector<std::uint8_t>(0x1000));
+
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY";
+    Outcome outcome = Run({"--list-roms", "--rom-dir", roms}, noDisplay);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    const std::string expectedStart =
+        "ROM sets searched for in:\n          " + roms + "\npacman    complete: " + roms +
+        "/PACMAN.ZIP\npacmanx   complete: " + roms + "/pacmanx (combined file)\n";
+    EXPECT_EQ(outcome.out.substr(0, expectedStart.size()), expectedStart) << outcome.out;
+    for (const std::string& line : std::vector<std::string>{
+             "mspacman  incomplete, missing:\n          " + roms + "/mspacman/boot2\n          " +
+                 roms + "/mspacman/boot5\n",
+             "hangly    found in " + roms +
+                 "/hangly (combined file), but sizes differ:\n          " + roms +
+                 "/hangly/pacman.rom: 20480 bytes, its entry 24576\n",
+             "pacmanm   incomplete, missing:\n          " + roms + "/pacmanm/pacman.6e\n",
+             std::string("\n2 of 8 sets complete\n")})
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
+    EXPECT_TRUE(outcome.err.empty()) << outcome.err;
+
+    // Every set complete: status 0.
+    for (int index = 0; index < drivers::DriverCount; ++index) {
+        const drivers::RomFileEntry& combined = drivers::DriverAt(index).RomList[0];
+        std::string path(combined.Path);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        folder.Write("all/" + path,
+                     std::vector<std::uint8_t>(static_cast<std::size_t>(combined.Length)));
+    }
+    outcome = Run({"--list-roms", "--rom-dir", In("all")}, noDisplay);
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("\n8 of 8 sets complete\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(Run({"--list-roms", "--game", "pacman"}).status, 2);
+}
+
+// Without --rom-dir: the current folder, then $XDG_DATA_HOME/velbor/roms (or
+// ~/.local/share/velbor/roms), then share/velbor/roms beside the program's
+// bin folder; a set is taken whole from the first place that holds it.
+TEST_F(Program, SearchPathWithoutRomDir) {
+    const std::string prefix = In("prefix");
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::copy_file(VELBOR_PROGRAM, prefix + "/bin/velbor");
+    const std::string program = prefix + "/bin/velbor";
+    const auto image = testing_support::TestProgramRomSet();
+    folder.Write("prefix/share/velbor/roms/pacman.rom", image);
+    folder.Write("home/.local/share/velbor/roms/hangly/pacman.rom", image);
+    folder.Write("data/velbor/roms/hanglyx/pacman.rom", image);
+    folder.Write("here/hanglyx/pacman.rom", image);
+    folder.Write("here/pacman/pacman.6e", image);  // an incomplete set in the first place
+    std::filesystem::create_directory(In("empty"));
+    const std::string here =
+        "cd " + Quoted(In("here")) + " && env -u XDG_DATA_HOME HOME=" + Quoted(In("home"));
+    const std::string places = "          " + In("here") + "\n          " +
+                               In("home/.local/share/velbor/roms") + "\n          " + prefix +
+                               "/share/velbor/roms\n";
+    const Outcome listed = Run({"--list-roms"}, here, program);
+    EXPECT_NE(listed.out.find(places), std::string::npos) << listed.out;
+    for (const std::string& line : std::vector<std::string>{
+             "pacman    complete: " + prefix + "/share/velbor/roms (combined",
+             "hangly    complete: " + In("home/.local/share/velbor/roms/hangly"),
+             "hanglyx   complete: " + In("here/hanglyx")})
+        EXPECT_NE(listed.out.find(line), std::string::npos) << line << "\n" << listed.out;
+
+    const std::string xdg = "cd " + Quoted(In("empty")) +
+                            " && XDG_DATA_HOME=" + Quoted(In("data")) +
+                            " HOME=" + Quoted(In("home"));
+    EXPECT_NE(Run({"--list-roms"}, xdg, program)
+                  .out.find("hanglyx   complete: " + In("data/velbor/roms/hanglyx")),
+              std::string::npos);
+    const Outcome played = Run({"--headless", "--game", "pacman", "--frames", "10"}, xdg, program);
+    EXPECT_EQ(played.status, 0) << played.err;
+    const Outcome missing =
+        Run({"--headless", "--game", "mspacman", "--frames", "10"}, xdg, program);
+    EXPECT_EQ(missing.status, 1);
+    for (const std::string& place : std::vector<std::string>{In("empty"), In("data/velbor/roms"),
+                                                             prefix + "/share/velbor/roms"})
+        EXPECT_NE(missing.err.find("\nvelbor: " + place + "/mspacman/boot1\n"), std::string::npos)
+            << missing.err;
 }
 
 }  // namespace

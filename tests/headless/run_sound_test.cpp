@@ -162,14 +162,17 @@ TEST_F(RunSound, ThePromIsLookedForInTheDriversOwnFolderThenWhereItsGraphicsCome
         EXPECT_EQ(emu::WaveformPromPaths(driver), c.paths) << c.module;
     }
 
+    // The PROM goes with the ROM set: it is looked for where the set is found.
     const auto& pacmanm = drivers::DriverAt(*drivers::FindDriver("pacmanm"));
-    EXPECT_FALSE(emu::FindWaveformProm(pacmanm));
+    folder.Write("pacman/82s126.1m", std::vector<std::uint8_t>(256, 0x07));
+    EXPECT_FALSE(emu::FindWaveformProm(pacmanm)) << "no set, no PROM";
+    folder.Write("pacmanm/pacman.rom", std::vector<std::uint8_t>(0x6000));
     folder.Write("pacman/82s126.1m", std::vector<std::uint8_t>(256, 0x07));
     ASSERT_TRUE(emu::FindWaveformProm(pacmanm));
     EXPECT_EQ(emu::FindWaveformProm(pacmanm)->front(), 0x07) << "from the graphics' folder";
     std::filesystem::create_directories(folder.Path() / "pacmanm" / "82s126.1m");
     EXPECT_EQ(emu::FindWaveformProm(pacmanm)->front(), 0x07) << "a folder is not the PROM";
-    std::filesystem::remove_all(folder.Path() / "pacmanm");
+    std::filesystem::remove(folder.Path() / "pacmanm" / "82s126.1m");
     folder.Write("pacmanm/82s126.1m", {0x01, 0x02});
     const auto own = emu::FindWaveformProm(pacmanm);
     ASSERT_TRUE(own);

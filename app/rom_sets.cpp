@@ -1,0 +1,73 @@
+#include "app/rom_sets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "control/emu.h"
+#include "control/rom_loader.h"
+#include "drivers/catalogue.h"
+#include "platform/file_system.h"
+
+namespace app {
+namespace {
+
+constexpr const char* Indent = "          ";
+
+// The folders and archives the set's files come from, each once.
+std::string Containers(const emu::RomSetSurvey& survey) {
+    std::vector<std::string> seen;
+    for (const platform::RomFile& file : survey.files)
+        if (std::find(seen.begin(), seen.end(), file.container) == seen.end())
+            seen.push_back(file.container);
+    std::string text;
+    for (const std::string& container : seen) text += (text.empty() ? "" : ", ") + container;
+    return text;
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) std::printf("%s%s\n", Indent, line.c_str());
+}
+
+// One game's lines; true when its set is complete.
+bool ReportSet(const drivers::GameDriver& driver) {
+    const emu::RomSetSurvey survey = emu::SurveyRomSet(driver);
+    const std::string module(driver.ModuleName);
+    if (!survey.found) {
+        std::printf("%-9s incomplete, missing:\n", module.c_str());
+        PrintLines(survey.missing);
+        return false;
+    }
+    const char* kind = survey.combined ? " (combined file)" : "";
+    if (survey.sizeDiffers.empty()) {
+        std::printf("%-9s complete: %s%s\n", module.c_str(), Containers(survey).c_str(), kind);
+        return true;
+    }
+    std::printf("%-9s found in %s%s, but sizes differ:\n", module.c_str(),
+                Containers(survey).c_str(), kind);
+    PrintLines(survey.sizeDiffers);
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> RomPlaces(const CommandLine& commandLine) {
+    return platform::RomSearchPath(commandLine.romDirectory, std::getenv("XDG_DATA_HOME"),
+                                   std::getenv("HOME"), platform::FileSystem::ProgramDirectory());
+}
+
+int ListRoms(const CommandLine& commandLine) {
+    platform::FileSystem files(RomPlaces(commandLine));
+    emu::InstallPlatform({nullptr, nullptr, &files, nullptr, nullptr, nullptr});
+    std::printf("ROM sets searched for in:\n");
+    for (std::size_t place = 0; place < files.PlaceCount(); ++place)
+        std::printf("%s%s\n", Indent, files.Place(place).c_str());
+    int complete = 0;
+    for (int index = 0; index < drivers::DriverCount; ++index)
+        complete += ReportSet(drivers::DriverAt(index)) ? 1 : 0;
+    std::printf("%d of %d sets complete\n", complete, drivers::DriverCount);
+    emu::InstallPlatform({});
+    return complete == drivers::DriverCount ? 0 : 1;
+}
+
+}  // namespace app
