@@ -1,5 +1,10 @@
 // The two display modes: the picture in the main window at 32, 32, or centred
 // on a window covering the display, at double size with scan lines.
+#include "control/display_modes.h"
+
+#include <algorithm>
+
+#include "control/display_layout.h"
 #include "control/emu.h"
 #include "control/run_loop.h"
 #include "control/services.h"
@@ -9,14 +14,26 @@
 namespace emu {
 namespace {
 
-constexpr double WindowedLeft = 32, WindowedTop = 32;
-
 std::int16_t Mode = 0;  // 0 windowed, 1 full screen
+int Scale = 0;
 
 }  // namespace
 
 std::int16_t FullScreen() {
     return Mode;
+}
+
+void SetViewScale(int scale) {
+    Scale = std::clamp(scale, 0, MaxViewScale);
+}
+
+int ViewScale() {
+    return Scale;
+}
+
+void ResetDisplayModes() {
+    Mode = 0;
+    Scale = 0;
 }
 
 void ToggleFullScreen() {
@@ -39,13 +56,11 @@ void LayoutDisplay() {
     windows.PumpEvents();
     if (full) windows.PlaceWindow(shown, 0, 0, windows.DisplayWidth(), windows.DisplayHeight());
     picture.Clear();
-    const double scale = full ? Settings().ScanLines + 1 : 1;
-    const double width = scale * driver.ScreenWidth, height = scale * driver.ScreenHeight;
-    if (full)
-        picture.SetGeometry((windows.DisplayWidth() - width) / 2,
-                            (windows.DisplayHeight() - height) / 2, width, height);
-    else
-        picture.SetGeometry(WindowedLeft, WindowedTop, width, height);
+    const PictureLayout layout = LayOutPicture(
+        {full, Settings().ScanLines != 0, Scale, windows.DisplayWidth(), windows.DisplayHeight(),
+         windows.DevicePixelRatio(), driver.ScreenWidth, driver.ScreenHeight});
+    picture.Resize(layout.gridWidth, layout.gridHeight);
+    picture.Place(layout.placement);
     if (State().EmulationRunning) picture.Show();
 }
 

@@ -10,9 +10,7 @@ namespace {
 
 struct PlotOne {
     platform::PictureSurface& surface;
-    void operator()(int x, int y, std::uint32_t colour) const {
-        surface.PSet(static_cast<float>(x), static_cast<float>(y), colour);
-    }
+    void operator()(int x, int y, std::uint32_t colour) const { surface.PSet(x, y, colour); }
 };
 
 void ComposeTile(int column, int row, std::uint8_t code, int palette) {

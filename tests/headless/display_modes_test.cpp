@@ -23,8 +23,10 @@ class DisplayModes : public ::testing::Test {
     }
     void ExpectPicture(int index, double left, double top, int width, int height) {
         const headless::ImageSurface& picture = platform.windows.Image(index);
-        EXPECT_DOUBLE_EQ(picture.Left(), left);
-        EXPECT_DOUBLE_EQ(picture.Top(), top);
+        EXPECT_DOUBLE_EQ(picture.Placement().left, left);
+        EXPECT_DOUBLE_EQ(picture.Placement().top, top);
+        EXPECT_DOUBLE_EQ(picture.Placement().width, width);
+        EXPECT_DOUBLE_EQ(picture.Placement().height, height);
         EXPECT_EQ(picture.Width(), width);
         EXPECT_EQ(picture.Height(), height);
         EXPECT_TRUE(picture.Visible());
@@ -68,7 +70,7 @@ TEST_F(DisplayModes, FullScreenCentresThePictureOnTheDisplay) {
 }
 
 TEST_F(DisplayModes, SwitchClearsTheNewPictureAndRedrawsEverything) {
-    platform.windows.Image(1).SetGeometry(0, 0, 224, 288);
+    platform.windows.Image(1).Resize(224, 288);
     platform.windows.Image(1).PSet(5, 5, 0xFFFFFF);
     pacmanhw::Tiles.TileDirty.fill(false);
     pacmanhw::Frames.ShownFrame[5][5] = 0xFFFFFF;
