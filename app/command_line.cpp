@@ -43,7 +43,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 14> Options{{
+const std::array<Option, 15> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -81,6 +81,16 @@ const std::array<Option, 14> Options{{
      [](CommandLine& c, const std::string&, std::string&) { return c.scanLines = true; }},
     {"--full-screen", false, false,
      [](CommandLine& c, const std::string&, std::string&) { return c.fullScreen = true; }},
+    {"--scale", true, false,
+     [](CommandLine& c, const std::string& value, std::string& error) {
+         const auto scale = WholeNumber(value, 1, 8);
+         if (!scale && value != "auto") {
+             error = "--scale needs a whole number from 1 to 8 or 'auto', not '" + value + "'";
+             return false;
+         }
+         c.scale = scale ? static_cast<int>(*scale) : CommandLine::ScaleAuto;
+         return true;
+     }},
     {"--frames", true, true,
      [](CommandLine& c, const std::string& value, std::string& error) {
          const auto frames = WholeNumber(value, 1, 1'000'000'000);
@@ -209,7 +219,7 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
 
 std::string UsageText() {
     return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
-           "              [--scan-lines] [--full-screen]\n"
+           "              [--scan-lines] [--full-screen] [--scale N|auto]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
            "       velbor --help | --version\n"
@@ -222,6 +232,9 @@ std::string UsageText() {
            "  --skip-frame         draw every other frame only\n"
            "  --scan-lines         double-size picture with scan lines in full screen\n"
            "  --full-screen        switch to full screen once the game runs\n"
+           "  --scale N|auto       show the window N times as large (1-8, sharp square\n"
+           "                       pixels; auto: the largest that fits the screen), and\n"
+           "                       full screen at the largest whole factor that fits\n"
            "  --headless           run without a window for N frames, then print one line:\n"
            "                       frames, emulated seconds, wall seconds, frames per second\n"
            "  --input FILE         key events, one per line: FRAME down|up KEYCODE; the key\n"

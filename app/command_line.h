@@ -19,6 +19,10 @@ struct CommandLine {
     bool skipFrame = false;
     bool scanLines = false;
     bool fullScreen = false;
+    // Whole-number scaling of the window and full screen: 0 when not given,
+    // 1-8, or ScaleAuto (the largest that fits the screen).
+    static constexpr int ScaleAuto = -1;
+    int scale = 0;
 
     // Headless run only.
     long frames = 0;

@@ -25,6 +25,11 @@ struct StartOptions {
     // Ends the program once the main window is closed and the settings are on
     // disk; by default at once, without returning into the run.
     std::function<void()> endProgram;
+    // The window and full screen scaled by whole numbers: scale 1-8, or with
+    // scaleToFit the largest for which the window fits the screen; 0 and no
+    // fit: the board's pixels as they are.
+    int scale = 0;
+    bool scaleToFit = false;
 };
 
 // Everything the desktop program runs on; emu uses it while it lives.
