@@ -28,6 +28,8 @@ class TitleArea final : public QWidget {
         scaled_ = scale > 0;
         picture_ = &picture;
         setAutoFillBackground(scaled_);
+        fit_ = {1, 0, 0};
+        picture.SetCanvas(QPoint(0, 0), 1);
         Fit();
     }
 
@@ -120,7 +122,8 @@ Zepik01::Zepik01(MainWindowServices services)
     titleArea_ = area;
     picture_ = new qtplatform::PictureWidget(area);
     picture_->setObjectName("p_Screen");
-    picture_->move(32, 32);
+    picture_->Resize(224, 288);
+    picture_->Place({32, 32, 224, 288});
     picture_->hide();
     BuildMenus();
     resize(TitleWidth, TitleHeight + menuBar()->sizeHint().height());
