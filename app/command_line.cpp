@@ -44,7 +44,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 18> Options{{
+const std::array<Option, 19> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -91,6 +91,16 @@ const std::array<Option, 18> Options{{
      [](CommandLine& c, const std::string&, std::string&) { return c.noGamepad = true; }},
     {"--8-way", false, false,
      [](CommandLine& c, const std::string&, std::string&) { return c.eightWay = true; }},
+    {"--scale", true, false,
+     [](CommandLine& c, const std::string& value, std::string& error) {
+         const auto scale = WholeNumber(value, 1, 8);
+         if (!scale && value != "auto") {
+             error = "--scale needs a whole number from 1 to 8 or 'auto', not '" + value + "'";
+             return false;
+         }
+         c.scale = scale ? static_cast<int>(*scale) : CommandLine::ScaleAuto;
+         return true;
+     }},
     {"--frames", true, true,
      [](CommandLine& c, const std::string& value, std::string& error) {
          const auto frames = WholeNumber(value, 1, 1'000'000'000);
@@ -228,7 +238,8 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
 
 std::string UsageText() {
     return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
-           "              [--scan-lines] [--full-screen] [--no-gamepad] [--8-way]\n"
+           "              [--scan-lines] [--full-screen] [--scale N|auto] [--no-gamepad]\n"
+           "              [--8-way]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
            "              [--wav FILE.wav]\n"
@@ -250,6 +261,9 @@ std::string UsageText() {
            "  --no-gamepad         leave game controllers alone\n"
            "  --8-way              let a pad's diagonals through (default: 4-way, the last\n"
            "                       direction added wins, as on the board's stick)\n"
+           "  --scale N|auto       show the window N times as large (1-8, sharp square\n"
+           "                       pixels; auto: the largest that fits the screen), and\n"
+           "                       full screen at the largest whole factor that fits\n"
            "  --headless           run without a window for N frames, then print one line:\n"
            "                       frames, emulated seconds, wall seconds, frames per second\n"
            "  --input FILE         key events, one per line: FRAME down|up KEYCODE; the key\n"

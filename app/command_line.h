@@ -21,6 +21,10 @@ struct CommandLine {
     bool fullScreen = false;
     bool noGamepad = false;
     bool eightWay = false;  // the pads pass diagonals through
+    // Whole-number scaling of the window and full screen: 0 when not given,
+    // 1-8, or ScaleAuto (the largest that fits the screen).
+    static constexpr int ScaleAuto = -1;
+    int scale = 0;
 
     // Headless run only.
     long frames = 0;

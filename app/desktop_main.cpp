@@ -1,10 +1,5 @@
 // The desktop program: the Qt application, StartUp, the command line's
 // starting options and game, then the event loop until the main window closes.
-//
-// VELBOR_SMOKE_SCREENSHOT=FILE.png (with VELBOR_SMOKE_SECONDS, default 3) is a
-// test aid: after that many seconds the picture on view (the full-screen window
-// when it is shown, otherwise the main window's client area) is saved to
-// FILE.png and the main window is closed, as the user would close it.
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -72,19 +67,6 @@ bool DisplayAvailable() {
     return IsSocket("/tmp/.X11-unix/X" + number);
 }
 
-void ArmSmokeScreenshot(ui::Desktop& desktop) {
-    const QString file = qEnvironmentVariable("VELBOR_SMOKE_SCREENSHOT");
-    if (file.isEmpty()) return;
-    bool valid = false;
-    int seconds = qEnvironmentVariableIntValue("VELBOR_SMOKE_SECONDS", &valid);
-    if (!valid) seconds = 3;
-    QTimer::singleShot(seconds * 1000, &desktop.MainWindow(), [&desktop, file] {
-        QWidget& full = desktop.FullScreenWindow();
-        QWidget& shown = full.isVisible() ? full : *desktop.MainWindow().centralWidget();
-        shown.grab().save(file);
-        desktop.MainWindow().close();
-    });
-}
 }  // namespace
 
 int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
@@ -108,10 +90,15 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QGuiApplication::setDesktopFileName("velbor");
     QApplication::setWindowIcon(QPixmap::fromImage(ui::ProgramIcon(32)));
 
-    const auto desktop =
-        ui::StartUp({commandLine.romDirectory, {}, {}, nullptr, RomPlaces(commandLine)});
+    const int scale = commandLine.scale == CommandLine::ScaleAuto ? 0 : commandLine.scale;
+    const auto desktop = ui::StartUp({commandLine.romDirectory,
+                                      {},
+                                      {},
+                                      nullptr,
+                                      RomPlaces(commandLine),
+                                      scale,
+                                      commandLine.scale == CommandLine::ScaleAuto});
     ApplyStartingOptions(commandLine);
-    ArmSmokeScreenshot(*desktop);
     std::optional<sdlplatform::SdlGamepads> pads;
     if (!commandLine.noGamepad) pads.emplace();
     emu::InstallGamepads(pads ? &*pads : nullptr,

@@ -2,6 +2,9 @@
 // on a window covering the display, at double size with scan lines.
 #include "control/display_modes.h"
 
+#include <algorithm>
+
+#include "control/display_layout.h"
 #include "control/keyboard.h"
 #include "control/run_loop.h"
 #include "control/services.h"
@@ -11,11 +14,10 @@
 namespace emu {
 namespace {
 
-constexpr double WindowedLeft = 32, WindowedTop = 32;
-
 std::int16_t Mode = 0;  // 0 windowed, 1 full screen
 // The scan-line setting the full-screen picture was last laid out for.
 std::uint8_t LaidOutScanLines = 0;
+int Scale = 0;  // the view scale: 0 lays the display out as the board's pixels are
 
 }  // namespace
 
@@ -23,9 +25,18 @@ std::int16_t FullScreen() {
     return Mode;
 }
 
+void SetViewScale(int scale) {
+    Scale = std::clamp(scale, 0, MaxViewScale);
+}
+
+int ViewScale() {
+    return Scale;
+}
+
 void ResetDisplayMode() {
     Mode = 0;
     LaidOutScanLines = 0;
+    Scale = 0;
 }
 
 void ToggleFullScreen() {
@@ -50,13 +61,11 @@ void LayoutDisplay() {
     if (full) windows.PlaceWindow(shown, 0, 0, windows.DisplayWidth(), windows.DisplayHeight());
     picture.Clear();
     LaidOutScanLines = Settings().ScanLines;
-    const double scale = full ? Settings().ScanLines + 1 : 1;
-    const double width = scale * driver.ScreenWidth, height = scale * driver.ScreenHeight;
-    if (full)
-        picture.SetGeometry((windows.DisplayWidth() - width) / 2,
-                            (windows.DisplayHeight() - height) / 2, width, height);
-    else
-        picture.SetGeometry(WindowedLeft, WindowedTop, width, height);
+    const PictureLayout layout = LayOutPicture(
+        {full, Settings().ScanLines != 0, Scale, windows.DisplayWidth(), windows.DisplayHeight(),
+         windows.DevicePixelRatio(), driver.ScreenWidth, driver.ScreenHeight});
+    picture.Resize(layout.gridWidth, layout.gridHeight);
+    picture.Place(layout.placement);
     if (State().EmulationRunning) picture.Show();
 }
 

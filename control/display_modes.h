@@ -14,7 +14,14 @@ std::int16_t FullScreen();
 // lays the display out again and repaints the whole picture.
 void FollowScanLineSetting();
 
-// Back to the windowed mode of program start, without touching any window.
+// Whole-number scaling, set once from the command line: 0 (the start) lays the
+// display out as the board's pixels are; 1 to MaxViewScale shows full screen at
+// the largest whole factor that fits.
+void SetViewScale(int scale);
+int ViewScale();
+
+// Back to the windowed mode of program start and no view scale, without
+// touching any window.
 void ResetDisplayMode();
 
 }  // namespace emu

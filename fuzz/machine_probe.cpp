@@ -41,16 +41,15 @@ void ProbeSurface::Clear() {
     std::fill(pixels_.begin(), pixels_.end(), 0u);
 }
 
-void ProbeSurface::SetGeometry(double, double, double width, double height) {
-    width_ = static_cast<int>(std::lround(width));
-    height_ = static_cast<int>(std::lround(height));
+void ProbeSurface::Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
 }
 
-void ProbeSurface::PSet(float x, float y, std::uint32_t colour) {
+void ProbeSurface::Plot(int x, int y, std::uint32_t colour) {
     ++pixelsSet_;
     if (!InPalette(colour)) ++foreign_;
-    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(extentWidth_) &&
-          y < static_cast<float>(extentHeight_))) {
+    if (x < 0 || y < 0 || x >= extentWidth_ || y >= extentHeight_) {
         ++outside_;
         return;
     }
@@ -77,7 +76,7 @@ bool ProbeSurface::InPalette(std::uint32_t colour) {
 }
 
 ProbeWindows::ProbeWindows() {
-    main_.SetGeometry(32, 32, 224, 288);
+    main_.Resize(224, 288);
 }
 
 void ProbeWindows::PumpEvents() {

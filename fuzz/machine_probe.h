@@ -30,11 +30,11 @@ class ProbeSurface final : public platform::PictureSurface {
     explicit ProbeSurface(int scale);
 
     void Clear() override;
-    void SetGeometry(double left, double top, double width, double height) override;
+    void Resize(int width, int height) override;
+    void Place(const platform::Placement&) override {}
     void Show() override { visible_ = true; }
     void Hide() override { visible_ = false; }
     bool Visible() const override { return visible_; }
-    void PSet(float x, float y, std::uint32_t colour) override;
 
     std::uint32_t Pixel(int x, int y) const;
     int Width() const { return width_; }
@@ -47,6 +47,7 @@ class ProbeSurface final : public platform::PictureSurface {
     int Stride() const { return extentWidth_; }
 
   private:
+    void Plot(int x, int y, std::uint32_t colour) override;
     bool InPalette(std::uint32_t colour);
 
     int extentWidth_, extentHeight_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "hardware/board_state.h"
 #include "hardware/graphics_decoder.h"
@@ -52,12 +53,27 @@ void RepaintWholeCell(int column, int row, Plot& plot) {
     }
 }
 
+// Calls visit(p) for every dirty offset p in ascending order, testing eight
+// flags at once: most of video RAM is clean in most frames.
+template <class Visit>
+void ForEachDirtyTile(Visit visit) {
+    static_assert(sizeof(bool) == 1 && VideoOffsets % 8 == 0);
+    const bool* flags = Tiles.TileDirty.data();
+    for (int word = 0; word < VideoOffsets; word += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, flags + word, sizeof eight);
+        if (eight == 0) continue;
+        for (int p = word; p < word + 8; ++p) {
+            if (flags[p]) visit(p);
+        }
+    }
+}
+
 // Only the pixels of a cell that are not known to match are compared: none
 // for a cell rewritten unchanged, those a sprite drew on for a cell under one.
 template <class Plot>
 void RepaintDirtyTiles(Plot plot) {
-    for (int p = 0; p < VideoOffsets; ++p) {
-        if (!Tiles.TileDirty[p]) continue;
+    ForEachDirtyTile([&plot](int p) {
         const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
         std::uint64_t& matches = CellAt(Tiles.ShownMatches, column, row);
         if (matches == 0) {
@@ -67,7 +83,7 @@ void RepaintDirtyTiles(Plot plot) {
         }
         matches = WholeCell;
         Tiles.TileDirty[p] = false;
-    }
+    });
 }
 
 // The registers of one sprite slot, as read from the RamPlane.

@@ -11,9 +11,8 @@ namespace {
 struct PlotDoubled {
     platform::PictureSurface& surface;
     void operator()(int x, int y, std::uint32_t colour) const {
-        const float row = static_cast<float>(2 * y);
-        surface.PSet(static_cast<float>(2 * x), row, colour);
-        surface.PSet(static_cast<float>(2 * x + 1), row, colour);
+        surface.PSet(2 * x, 2 * y, colour);
+        surface.PSet(2 * x + 1, 2 * y, colour);
     }
 };
 

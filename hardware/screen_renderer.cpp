@@ -10,9 +10,7 @@ namespace {
 
 struct PlotOne {
     platform::PictureSurface& surface;
-    void operator()(int x, int y, std::uint32_t colour) const {
-        surface.PSet(static_cast<float>(x), static_cast<float>(y), colour);
-    }
+    void operator()(int x, int y, std::uint32_t colour) const { surface.PSet(x, y, colour); }
 };
 
 void ComposeTile(int column, int row, std::uint8_t code, int palette) {
@@ -31,17 +29,16 @@ void ComposeTile(int column, int row, std::uint8_t code, int palette) {
 // games rewrite most of video RAM unchanged every frame.
 void ComposeTiles() {
     if (!ScreenReady) return;
-    for (int p = 0; p < VideoOffsets; ++p) {
-        if (!Tiles.TileDirty[p]) continue;
+    walk::ForEachDirtyTile([](int p) {
         const std::uint8_t code = RamByte(static_cast<std::uint16_t>(VideoRam + p));
         const int palette = RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F;
         const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
         std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
-        if (composed == ComposedTileKey(code, palette)) continue;
+        if (composed == ComposedTileKey(code, palette)) return;
         composed = ComposedTileKey(code, palette);
         CellAt(Tiles.ShownMatches, column, row) = 0;
         ComposeTile(column, row, code, palette);
-    }
+    });
 }
 
 void RedrawScreen(platform::PictureSurface& surface) {

@@ -1,11 +1,24 @@
-// A picture surface: a rectangle of pixels inside a window that is drawn on one
+// A picture surface: a grid of pixels inside a window that is drawn on one
 // pixel at a time and keeps every pixel until it is drawn again or cleared.
+// The grid's size (the board's 224 x 288, or 448 x 576 with scan lines) is set
+// apart from where and how large the window shows it.
 #ifndef VELBOR_PLATFORM_PICTURE_SURFACE_H
 #define VELBOR_PLATFORM_PICTURE_SURFACE_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
+
+// Where the picture lies in its window and how large it is shown, in the
+// window's pixels; fractions are allowed.
+struct Placement {
+    double left = 0, top = 0, width = 0, height = 0;
+    // Each pair of grid rows is one emulated row over its scan line: shown
+    // larger, the lit row takes all device rows of the pair but the last.
+    bool scanLines = false;
+    bool operator==(const Placement&) const = default;
+};
 
 class PictureSurface {
   public:
@@ -13,13 +26,51 @@ class PictureSurface {
 
     // Every pixel to the black background.
     virtual void Clear() = 0;
-    // Size and place in pixels of the window; fractions are allowed.
-    virtual void SetGeometry(double left, double top, double width, double height) = 0;
+    // The grid: a new size starts black, the same size keeps the pixels.
+    virtual void Resize(int width, int height) = 0;
+    virtual void Place(const Placement& placement) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool Visible() const = 0;
-    // One pixel, colour 0x00BBGGRR; coordinates outside the surface are ignored.
-    virtual void PSet(float x, float y, std::uint32_t colour) = 0;
+
+    // One pixel, colour 0x00BBGGRR; points outside the grid are ignored. A
+    // surface that keeps its grid in memory takes the store here, without a call.
+    void PSet(int x, int y, std::uint32_t colour) {
+        if (rows_ == nullptr) return Plot(x, y, colour);
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
+            return;
+        rows_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x)] =
+            colour | filler_;
+        drawn_ = true;
+    }
+
+  protected:
+    // The grid in memory, row by row, stride pixels apart; filler is or-ed into
+    // every stored colour (the alpha byte of an image format that wants one).
+    void AttachRows(std::uint32_t* rows, int width, int height, std::size_t stride,
+                    std::uint32_t filler = 0) {
+        rows_ = rows;
+        width_ = width;
+        height_ = height;
+        stride_ = stride;
+        filler_ = filler;
+    }
+    // Whether PSet has stored a pixel since the last call.
+    bool TakeDrawn() {
+        const bool drawn = drawn_;
+        drawn_ = false;
+        return drawn;
+    }
+    // The pixel of a surface without rows in memory.
+    virtual void Plot(int, int, std::uint32_t) {}
+
+  private:
+    std::uint32_t* rows_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::size_t stride_ = 0;
+    std::uint32_t filler_ = 0;
+    bool drawn_ = false;
 };
 
 }  // namespace platform

@@ -27,6 +27,8 @@ class WindowSystem {
     virtual void PlaceWindow(Window window, int left, int top, int width, int height) = 0;
     virtual int DisplayWidth() const = 0;
     virtual int DisplayHeight() const = 0;
+    // Device pixels per window pixel.
+    virtual double DevicePixelRatio() const { return 1; }
 
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void SetPlayItemsEnabled(bool enabled) = 0;

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth desktop-file-utils
   clang clang-format libclang-rt-14-dev git
   libsdl2-dev libarchive-dev zip p7zip-full
-  xdotool x11-apps x11-utils
+  xdotool x11-apps x11-utils libxcb1-dev
   x11-xkb-utils imagemagick
 )
 

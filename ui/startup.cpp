@@ -1,6 +1,14 @@
 #include "ui/startup.h"
 
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
 #include <cstdlib>
+
+#include "control/display_layout.h"
+#include "control/display_modes.h"
+#include "ui/artwork.h"
 
 #include "platform/performance_counter.h"
 
@@ -14,6 +22,15 @@ qtplatform::WindowSet WindowsOf(Zepik01& mainWindow, Zepik04& fullScreenWindow) 
             &fullScreenWindow.Picture(),
             mainWindow.PlayItems(),
             &mainWindow.StopEmulationItem()};
+}
+
+// The largest whole factor for which the main window fits the screen's
+// available area.
+int ScaleToFit(Zepik01& mainWindow) {
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const int menu = mainWindow.menuBar()->sizeHint().height();
+    const emu::Fit fit = emu::FitInto(area.width(), area.height() - menu, TitleWidth, TitleHeight);
+    return std::min(fit.scale, emu::MaxViewScale);
 }
 
 [[noreturn]] void EndAtOnce() {
@@ -35,9 +52,13 @@ Desktop::Desktop(StartOptions options)
                 &messages_,
                 &help_} {
     emu::InstallPlatform(services_);
+    const int scale = options.scaleToFit ? ScaleToFit(mainWindow_) : options.scale;
+    emu::SetViewScale(scale);
+    mainWindow_.SetViewScale(scale);
 }
 
 Desktop::~Desktop() {
+    emu::SetViewScale(0);
     emu::InstallPlatform({});
 }
 

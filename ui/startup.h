@@ -31,6 +31,11 @@ struct StartOptions {
     // Frame pacing's counter; null: the host's steady clock.
     platform::PerformanceCounter* counter = nullptr;
     std::vector<std::string> romPlaces = {};  // when given, searched in place of romDirectory
+    // The window and full screen scaled by whole numbers: scale 1-8, or with
+    // scaleToFit the largest for which the window fits the screen; 0 and no
+    // fit: the board's pixels as they are.
+    int scale = 0;
+    bool scaleToFit = false;
 };
 
 // Everything the desktop program runs on; emu uses it while it lives.

@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <algorithm>
 
+#include "control/display_layout.h"
 #include "control/emu.h"
 #include "ui/artwork.h"
 #include "ui/zepik02.h"
@@ -11,19 +13,47 @@
 
 namespace ui {
 
-namespace {
-// The client area: the title picture, under p_Screen.
+// The client area: the title picture, under p_Screen. With a view scale it
+// shows the title and the picture at the largest whole factor that fits,
+// centred on black, whatever size the window is given.
 class TitleArea final : public QWidget {
   public:
-    TitleArea() : title_(TitlePicture()) {}
+    TitleArea() : title_(TitlePicture()) {
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+    }
+
+    void SetViewScale(int scale, qtplatform::PictureWidget& picture) {
+        scaled_ = scale > 0;
+        picture_ = &picture;
+        setAutoFillBackground(scaled_);
+        fit_ = {1, 0, 0};
+        picture.SetCanvas(QPoint(0, 0), 1);
+        Fit();
+    }
 
   protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, title_); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).drawImage(
+            QRect(fit_.left, fit_.top, fit_.scale * TitleWidth, fit_.scale * TitleHeight), title_);
+    }
+    void resizeEvent(QResizeEvent*) override { Fit(); }
 
   private:
+    void Fit() {
+        if (!scaled_) return;
+        fit_ = emu::FitInto(width(), height(), TitleWidth, TitleHeight);
+        picture_->SetCanvas(QPoint(fit_.left, fit_.top), fit_.scale);
+    }
+
     QImage title_;
+    bool scaled_ = false;
+    emu::Fit fit_{1, 0, 0};
+    qtplatform::PictureWidget* picture_ = nullptr;
 };
 
+namespace {
 enum class Menu { File, Cpu, Options, Help };
 
 // The menu bar's top-level menus, left to right.
@@ -89,12 +119,20 @@ Zepik01::Zepik01(MainWindowServices services)
     setWindowIcon(QPixmap::fromImage(ProgramIcon(32)));
     auto* area = new TitleArea;
     setCentralWidget(area);
+    titleArea_ = area;
     picture_ = new qtplatform::PictureWidget(area);
     picture_->setObjectName("p_Screen");
-    picture_->move(32, 32);
+    picture_->Resize(224, 288);
+    picture_->Place({32, 32, 224, 288});
     picture_->hide();
     BuildMenus();
     resize(TitleWidth, TitleHeight + menuBar()->sizeHint().height());
+}
+
+void Zepik01::SetViewScale(int scale) {
+    titleArea_->SetViewScale(scale, *picture_);
+    const int factor = std::max(scale, 1);
+    resize(factor * TitleWidth, factor * TitleHeight + menuBar()->sizeHint().height());
 }
 
 void Zepik01::BuildMenus() {

@@ -19,6 +19,8 @@
 
 namespace ui {
 
+class TitleArea;
+
 struct MainWindowServices {
     platform::MessageBox* messages;
     platform::HelpViewer* help;
@@ -34,6 +36,11 @@ class Zepik01 final : public QMainWindow {
     const std::array<QAction*, drivers::DriverCount>& PlayItems() const { return playItems_; }
     QAction& StopEmulationItem() { return *stopEmulation_; }
 
+    // 0: the client area at its own size, as always; otherwise the window
+    // starts scale times as large and its client area keeps the title and the
+    // picture at the largest whole factor that fits, centred on black.
+    void SetViewScale(int scale);
+
     // The menu commands that open this program's own dialogs.
     void GameSettingsCommand();
     void AboutCommand();
@@ -46,6 +53,7 @@ class Zepik01 final : public QMainWindow {
     void AddPlayItems(QMenu& menu);
 
     MainWindowServices services_;
+    TitleArea* titleArea_;
     qtplatform::PictureWidget* picture_;
     std::array<QAction*, drivers::DriverCount> playItems_{};
     QAction* stopEmulation_ = nullptr;

@@ -13,7 +13,8 @@ std::size_t Slot(platform::Window window) {
 
 HeadlessWindowSystem::HeadlessWindowSystem() {
     // The main window's picture sits at 32, 32 with the board's size until laid out.
-    surfaces_[0].SetGeometry(32, 32, 224, 288);
+    surfaces_[0].Resize(224, 288);
+    surfaces_[0].Place({32, 32, 224, 288});
 }
 
 void HeadlessWindowSystem::PumpEvents() {

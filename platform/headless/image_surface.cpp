@@ -1,7 +1,6 @@
 #include "platform/headless/image_surface.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace headless {
 
@@ -9,28 +8,20 @@ void ImageSurface::Clear() {
     std::fill(pixels_.begin(), pixels_.end(), 0u);
 }
 
-void ImageSurface::SetGeometry(double left, double top, double width, double height) {
-    left_ = left;
-    top_ = top;
-    const int newWidth = std::max(0, static_cast<int>(std::lround(width)));
-    const int newHeight = std::max(0, static_cast<int>(std::lround(height)));
-    if (newWidth == width_ && newHeight == height_) return;
-    width_ = newWidth;
-    height_ = newHeight;
+void ImageSurface::Resize(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
-}
-
-void ImageSurface::PSet(float x, float y, std::uint32_t colour) {
-    // Written so that NaN fails the tests too.
-    if (!(x >= 0.0f && x < static_cast<float>(width_) && y >= 0.0f &&
-          y < static_cast<float>(height_)))
-        return;
-    pixels_[Index(static_cast<int>(x), static_cast<int>(y))] = colour;
+    AttachRows(pixels_.data(), width_, height_, static_cast<std::size_t>(width_));
 }
 
 std::uint32_t ImageSurface::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[Index(x, y)];
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
 }
 
 }  // namespace headless

@@ -3,14 +3,17 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 namespace qtplatform {
 
 namespace {
-// 0x00BBGGRR to Qt's 0xAARRGGBB.
-QRgb ToQRgb(std::uint32_t colour) {
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+constexpr std::uint32_t OpaqueBlack = 0xFF000000;  // 0x00BBGGRR black, alpha byte set
+constexpr std::uint32_t AlphaByte = 0xFF000000;
+
+int DevicePixel(double position, double ratio) {
+    return static_cast<int>(std::lround(position * ratio));
 }
 }  // namespace
 
@@ -19,45 +22,79 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    ResizeImage(size());
 }
 
 void PictureWidget::Clear() {
-    image_.fill(Qt::black);
+    image_.fill(OpaqueBlack);
     dirty_ = true;
 }
 
-void PictureWidget::SetGeometry(double left, double top, double width, double height) {
-    const QRect place(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                      static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
-    setGeometry(place);
-    if (place.size() != image_.size()) ResizeImage(place.size());
+void PictureWidget::Resize(int width, int height) {
+    const QSize size(std::max(0, width), std::max(0, height));
+    if (size == image_.size()) return;
+    image_ = QImage(size, QImage::Format_RGBX8888);
+    image_.fill(OpaqueBlack);
+    // The image is never shared or detached afterwards, so its rows stay put.
+    AttachRows(reinterpret_cast<std::uint32_t*>(image_.bits()), size.width(), size.height(),
+               static_cast<std::size_t>(image_.bytesPerLine()) / sizeof(std::uint32_t), AlphaByte);
+    dirty_ = true;
 }
 
-void PictureWidget::PSet(float x, float y, std::uint32_t colour) {
-    // Written so that NaN fails the test as well.
-    if (!(x >= 0.0f && y >= 0.0f && x < image_.width() && y < image_.height())) return;
-    pixels_[static_cast<int>(y) * stride_ + static_cast<int>(x)] = ToQRgb(colour);
-    dirty_ = true;
+void PictureWidget::Place(const platform::Placement& placement) {
+    placement_ = placement;
+    ApplyPlacement();
+}
+
+void PictureWidget::SetCanvas(QPoint origin, int scale) {
+    canvasOrigin_ = origin;
+    canvasScale_ = scale;
+    ApplyPlacement();
+}
+
+// The picture's edges in device pixels first, then the smallest widget of
+// whole window pixels that holds them.
+void PictureWidget::ApplyPlacement() {
+    const double ratio = devicePixelRatioF();
+    const double scale = canvasScale_;
+    const int left = DevicePixel(canvasOrigin_.x() + scale * placement_.left, ratio);
+    const int top = DevicePixel(canvasOrigin_.y() + scale * placement_.top, ratio);
+    const int right = left + DevicePixel(scale * placement_.width, ratio);
+    const int bottom = top + DevicePixel(scale * placement_.height, ratio);
+    const int widgetLeft = static_cast<int>(std::floor(left / ratio));
+    const int widgetTop = static_cast<int>(std::floor(top / ratio));
+    const int widgetRight = static_cast<int>(std::ceil(right / ratio));
+    const int widgetBottom = static_cast<int>(std::ceil(bottom / ratio));
+    setGeometry(widgetLeft, widgetTop, widgetRight - widgetLeft, widgetBottom - widgetTop);
+    const int deviceLeft = DevicePixel(widgetLeft, ratio),
+              deviceTop = DevicePixel(widgetTop, ratio);
+    shown_ = QRect(left - deviceLeft, top - deviceTop, right - left, bottom - top);
+    update();
 }
 
 void PictureWidget::Flush() {
-    if (!dirty_) return;
+    const bool drawn = TakeDrawn();
+    if (!drawn && !dirty_) return;
     dirty_ = false;
     update();
 }
 
-void PictureWidget::paintEvent(QPaintEvent* event) {
+// Nearest neighbour throughout: no smoothing hint is set. With scan lines each
+// pair of grid rows becomes its share of device rows, the last one dark.
+void PictureWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), image_, event->rect());
-}
-
-void PictureWidget::ResizeImage(QSize size) {
-    image_ = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
-    image_.fill(Qt::black);
-    pixels_ = reinterpret_cast<QRgb*>(image_.bits());
-    stride_ = static_cast<int>(image_.bytesPerLine() / sizeof(QRgb));
-    dirty_ = true;
+    const double ratio = devicePixelRatioF();
+    if (ratio != 1) painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const int rows = image_.height() / 2;
+    const int rowHeight = rows > 0 ? shown_.height() / rows : 0;
+    if (!placement_.scanLines || rowHeight <= 2) {
+        painter.drawImage(shown_, image_);
+        return;
+    }
+    for (int row = 0; row < rows; ++row) {
+        painter.drawImage(
+            QRect(shown_.left(), shown_.top() + row * rowHeight, shown_.width(), rowHeight - 1),
+            image_, QRect(0, 2 * row, image_.width(), 1));
+    }
 }
 
 }  // namespace qtplatform

@@ -57,4 +57,8 @@ QSize QtWindowSystem::DisplaySize() const {
     return QGuiApplication::primaryScreen()->geometry().size();
 }
 
+double QtWindowSystem::DevicePixelRatio() const {
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
+}
+
 }  // namespace qtplatform

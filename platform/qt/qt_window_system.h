@@ -38,6 +38,8 @@ class QtWindowSystem final : public platform::WindowSystem {
     // The primary screen's size, unless a size was set with OverrideDisplaySize.
     int DisplayWidth() const override { return DisplaySize().width(); }
     int DisplayHeight() const override { return DisplaySize().height(); }
+    // The primary screen's.
+    double DevicePixelRatio() const override;
 
     void SetCaption(const std::string& caption) override;
     void SetPlayItemsEnabled(bool enabled) override;

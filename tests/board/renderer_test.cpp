@@ -33,17 +33,20 @@ class RecordingSurface : public platform::PictureSurface {
     std::map<std::pair<int, int>, std::uint32_t> pixels;  // last colour per pixel
 
     void Clear() override { pixels.clear(); }
-    void SetGeometry(double, double, double, double) override {}
+    void Resize(int, int) override {}
+    void Place(const platform::Placement&) override {}
     void Show() override {}
     void Hide() override {}
     bool Visible() const override { return true; }
-    void PSet(float x, float y, std::uint32_t colour) override {
-        calls.push_back({static_cast<int>(x), static_cast<int>(y), colour});
-        pixels[{static_cast<int>(x), static_cast<int>(y)}] = colour;
-    }
     std::uint32_t At(int x, int y) const {
         const auto it = pixels.find({x, y});
         return it == pixels.end() ? 0 : it->second;
+    }
+
+  private:
+    void Plot(int x, int y, std::uint32_t colour) override {
+        calls.push_back({x, y, colour});
+        pixels[{x, y}] = colour;
     }
 };
 

@@ -103,6 +103,33 @@ TEST(CommandLine, ListRomsTakesOnlyARomDir) {
     EXPECT_EQ(Parse({"--list-roms", "--rom-dir=/r"}, error)->romDirectory, "/r");
 }
 
+TEST(CommandLine, ScaleTakesOneToEightOrAuto) {
+    struct Case {
+        const char* value;
+        int scale;  // 0: refused
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"8", 8}, Case{"3", 3},
+                          Case{"auto", CommandLine::ScaleAuto}, Case{"0", 0}, Case{"9", 0},
+                          Case{"-2", 0}, Case{"2.5", 0}, Case{"Auto", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(c.value);
+        std::string error;
+        const auto line = Parse({"--scale", c.value}, error);
+        if (c.scale == 0) {
+            EXPECT_FALSE(line);
+            EXPECT_EQ(error,
+                      std::string("--scale needs a whole number from 1 to 8 or 'auto', not '") +
+                          c.value + "'");
+        } else {
+            ASSERT_TRUE(line) << error;
+            EXPECT_EQ(line->scale, c.scale);
+        }
+    }
+    std::string error;
+    const auto plain = Parse({"--game", "pacman"}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->scale, 0);  // not given: the window as it always was
+}
+
 TEST(InputScript, ReadsEventsSkippingBlankAndCommentLines) {
     std::string error;
     const auto keys = app::ParseInputScript(

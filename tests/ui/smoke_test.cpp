@@ -1,23 +1,50 @@
 // Runs the real program on a virtual X display with the bundled board-test
-// ROM set, and compares the main window it showed with what the headless front
-// end draws for the same program and with the title picture. The desktop run
-// ends by closing its window, which must leave the hi-score in the settings.
+// ROM set and reads what the X server shows (a capture of the root window),
+// comparing it with what the headless front end draws for the same program and
+// with the title picture. Each desktop run ends by closing its main window as
+// the window manager's close box would, which must leave the hi-score stored.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdio>
 #include <set>
 
 #include "ui/artwork.h"
 
 namespace {
 
-const QRect ScreenPlace(32, 32, 224, 288);
 // Tile rows 3 to 11 of the board-test screen: its title, font and input
 // lines, which stay as they are while no key is pressed and no sprite passes.
 constexpr int StillTop = 24, StillBottom = 96;
+// Where the board-test screen counts its frames: the second tile row's right half.
+const QRect FrameCounter(144, 8, 80, 8);
+constexpr int PictureLeft = 32, PictureTop = 32, PictureWidth = 224, PictureHeight = 288;
+
+// Starts the program, and two seconds later notes where the main window lies,
+// captures the root window twice, half a second apart, and closes the main
+// window, asking again every half
+// second while the program runs (the first request is at times not acted on);
+// a program that does not close is ended after 30 seconds.
+constexpr const char* DesktopScript = R"(velbor=$1 tool=$2 out=$3
+shift 3
+timeout 30 "$velbor" "$@" &
+pid=$!
+sleep 2
+"$tool" geometry "Velbor 0.10" > "$out/main.txt"
+xwd -root -silent > "$out/screen.xwd"
+sleep 0.5
+xwd -root -silent > "$out/later.xwd"
+while kill -0 $pid 2>/dev/null; do
+  "$tool" close "Velbor 0.10"
+  sleep 0.5
+done
+wait $pid
+)";
 
 int RunProgram(const QString& program, const QStringList& arguments,
                const QProcessEnvironment& env) {
@@ -29,6 +56,51 @@ int RunProgram(const QString& program, const QStringList& arguments,
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// An X window dump of a 24-bit TrueColor screen: a header of big-endian
+// 32-bit fields, the window's name, the colour map, then the pixel rows, each
+// pixel three or four bytes, blue first (the server's little-endian order).
+QImage ReadWindowDump(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 100) return {};
+    const auto field = [&bytes](int index) {
+        return qFromBigEndian<quint32>(bytes.constData() + 4 * index);
+    };
+    const quint32 headerSize = field(0), width = field(4), height = field(5);
+    const quint32 byteOrder = field(7), pixelBytes = field(11) / 8, bytesPerLine = field(12);
+    const quint32 colours = field(19);
+    const bool trueColour = field(14) == 0xFF0000 && field(15) == 0xFF00 && field(16) == 0xFF;
+    const qsizetype start = headerSize + 12 * colours;
+    if (field(1) != 7 || !trueColour || byteOrder != 0 || (pixelBytes != 3 && pixelBytes != 4) ||
+        bytesPerLine < pixelBytes * width ||
+        bytes.size() < start + qsizetype(bytesPerLine) * height)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row =
+            reinterpret_cast<const uchar*>(bytes.constData()) + start + qsizetype(bytesPerLine) * y;
+        for (int x = 0; x < image.width(); ++x) {
+            const uchar* pixel = row + pixelBytes * x;
+            image.setPixel(x, y, qRgb(pixel[2], pixel[1], pixel[0]));
+        }
+    }
+    return image;
+}
+
+// What a run left on the X display.
+struct Shown {
+    QImage screen, later;  // half a second apart
+    QRect mainWindow;      // in screen pixels
+};
+
+// Whether the frame counter of a picture shown at scale from origin changed
+// between the two captures: the screen keeps up with the running game.
+bool CounterMoved(const Shown& shown, QPoint origin, int scale) {
+    const QRect counter(origin + scale * FrameCounter.topLeft(), scale * FrameCounter.size());
+    return shown.screen.copy(counter) != shown.later.copy(counter);
+}
+
 class SmokeTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -38,15 +110,19 @@ class SmokeTest : public testing::Test {
         env_.remove("QT_QPA_PLATFORM");
     }
 
-    // The picture on view after two seconds of the board-test program.
-    QImage DesktopScreenshot(const QStringList& options = {}) {
-        QProcessEnvironment env = env_;
-        env.insert("VELBOR_SMOKE_SCREENSHOT", folder_.filePath("desktop.png"));
-        env.insert("VELBOR_SMOKE_SECONDS", "2");
-        const QStringList display{"-a", "-s", "-screen 0 1024x768x24"};
-        const QStringList program{VELBOR_PROGRAM, "--rom-dir", BOARDTEST_DIR, "--game", "pacman"};
-        EXPECT_EQ(RunProgram("xvfb-run", display + program + options, env), 0);
-        return QImage(folder_.filePath("desktop.png")).convertToFormat(QImage::Format_RGB32);
+    Shown DesktopRun(const QStringList& options, QSize screen = {1024, 768}) {
+        const QStringList display{
+            "-a", "-s", QString("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height())};
+        const QStringList script{
+            "sh", "-c", DesktopScript, "sh", VELBOR_PROGRAM, X11_WINDOW_TOOL, folder_.path()};
+        const QStringList program{"--rom-dir", BOARDTEST_DIR, "--game", "pacman"};
+        EXPECT_EQ(RunProgram("xvfb-run", display + script + program + options, env_), 0);
+        QFile place(folder_.filePath("main.txt"));
+        int left = 0, top = 0, width = 0, height = 0;
+        if (place.open(QIODevice::ReadOnly))
+            std::sscanf(place.readAll().constData(), "%d %d %d %d", &left, &top, &width, &height);
+        return {ReadWindowDump(folder_.filePath("screen.xwd")),
+                ReadWindowDump(folder_.filePath("later.xwd")), QRect(left, top, width, height)};
     }
 
     QImage HeadlessScreenshot() {
@@ -59,58 +135,78 @@ class SmokeTest : public testing::Test {
         return QImage(folder_.filePath("headless.png")).convertToFormat(QImage::Format_RGB32);
     }
 
+    void ExpectHiScoreStored() {
+        QSettings stored(folder_.filePath("Zepik/Zepik.ini"), QSettings::IniFormat);
+        for (const char* key : {"20104", "20105", "20106"}) {
+            EXPECT_TRUE(stored.contains(QString("PacmanHiScore/") + key)) << key;
+        }
+    }
+
     QTemporaryDir folder_;
     QProcessEnvironment env_;
 };
 
-TEST_F(SmokeTest, DesktopShowsTheBoardTestScreenOverTheTitleAndStoresTheHiScoreOnClose) {
-    const QImage shown = DesktopScreenshot();
-    const QImage headless = HeadlessScreenshot();
-    ASSERT_EQ(shown.size(), QSize(290, 328));
-    ASSERT_EQ(headless.size(), ScreenPlace.size());
-
+// The main window's client area, scale times the title picture's size, is the
+// bottom of the window, under the menu bar. Outside the picture it shows the
+// title; inside, the still rows show what the headless run drew, every
+// emulated pixel a scale x scale block.
+void ExpectWindowShows(const Shown& shown, int scale, const QImage& headless) {
+    ASSERT_FALSE(shown.screen.isNull());
+    const QSize client(scale * ui::TitleWidth, scale * ui::TitleHeight);
+    ASSERT_EQ(shown.mainWindow.width(), client.width());
+    ASSERT_GT(shown.mainWindow.height(), client.height());
+    const QPoint clientTopLeft = shown.mainWindow.bottomLeft() - QPoint(0, client.height() - 1);
+    const QImage area = shown.screen.copy(QRect(clientTopLeft, client));
+    const QRect picture(scale * PictureLeft, scale * PictureTop, scale * PictureWidth,
+                        scale * PictureHeight);
     const QImage title = ui::TitlePicture();
-    int titleMismatches = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            if (!ScreenPlace.contains(x, y) && shown.pixel(x, y) != title.pixel(x, y))
-                ++titleMismatches;
+    int titleMismatches = 0, stillMismatches = 0;
+    std::set<QRgb> colours;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb pixel = area.pixel(x, y);
+            if (!picture.contains(x, y)) {
+                titleMismatches += pixel != title.pixel(x / scale, y / scale);
+                continue;
+            }
+            const int column = (x - picture.left()) / scale, row = (y - picture.top()) / scale;
+            if (row < StillTop || row >= StillBottom) continue;
+            stillMismatches += pixel != headless.pixel(column, row);
+            colours.insert(pixel);
         }
     }
     EXPECT_EQ(titleMismatches, 0);
-
-    const QImage screen = shown.copy(ScreenPlace);
-    int stillMismatches = 0;
-    for (int y = StillTop; y < StillBottom; ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            if (screen.pixel(x, y) != headless.pixel(x, y)) ++stillMismatches;
-        }
-    }
     EXPECT_EQ(stillMismatches, 0);
-    const QImage still = screen.copy(0, StillTop, screen.width(), StillBottom - StillTop);
-    std::set<QRgb> colours;
-    for (int y = 0; y < still.height(); ++y) {
-        for (int x = 0; x < still.width(); ++x) colours.insert(still.pixel(x, y));
-    }
     EXPECT_GE(colours.size(), 3u);  // black and at least two text colours
+    EXPECT_TRUE(CounterMoved(shown, clientTopLeft + picture.topLeft(), scale));
+}
 
-    QSettings stored(folder_.filePath("Zepik/Zepik.ini"), QSettings::IniFormat);
-    for (const char* key : {"20104", "20105", "20106"}) {
-        EXPECT_TRUE(stored.contains(QString("PacmanHiScore/") + key)) << key;
-    }
+TEST_F(SmokeTest, DesktopShowsTheBoardTestScreenOverTheTitleAndStoresTheHiScoreOnClose) {
+    const Shown shown = DesktopRun({});
+    const QImage headless = HeadlessScreenshot();
+    ASSERT_EQ(headless.size(), QSize(PictureWidth, PictureHeight));
+    ExpectWindowShows(shown, 1, headless);
+    ExpectHiScoreStored();
+}
+
+TEST_F(SmokeTest, AtScaleThreeEveryPixelIsAThreeByThreeBlock) {
+    const Shown shown = DesktopRun({"--scale", "3"}, {1280, 1024});
+    ExpectWindowShows(shown, 3, HeadlessScreenshot());
+    ExpectHiScoreStored();
 }
 
 // Full screen with scan lines on a 1024 x 768 display: a black window with the
 // picture at double size centred, every second row left black.
 TEST_F(SmokeTest, FullScreenWithScanLinesShowsTheDoubledPictureCentred) {
-    const QImage shown = DesktopScreenshot({"--full-screen", "--scan-lines"});
+    const Shown shown = DesktopRun({"--full-screen", "--scan-lines"});
     const QImage headless = HeadlessScreenshot();
-    ASSERT_EQ(shown.size(), QSize(1024, 768));
+    ASSERT_EQ(shown.screen.size(), QSize(1024, 768));
     const QRect picture(288, 96, 448, 576);
     int outsideLit = 0, gapsLit = 0, stillMismatches = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb pixel = shown.pixel(x, y);
+    std::set<QRgb> colours;
+    for (int y = 0; y < shown.screen.height(); ++y) {
+        for (int x = 0; x < shown.screen.width(); ++x) {
+            const QRgb pixel = shown.screen.pixel(x, y);
             const bool black = pixel == qRgb(0, 0, 0);
             if (!picture.contains(x, y)) {
                 outsideLit += black ? 0 : 1;
@@ -119,15 +215,19 @@ TEST_F(SmokeTest, FullScreenWithScanLinesShowsTheDoubledPictureCentred) {
             const int row = y - picture.top(), column = x - picture.left();
             if (row % 2 == 1) {
                 gapsLit += black ? 0 : 1;
-            } else if (row / 2 >= StillTop && row / 2 < StillBottom &&
-                       pixel != headless.pixel(column / 2, row / 2)) {
-                ++stillMismatches;
+            } else if (row / 2 >= StillTop && row / 2 < StillBottom) {
+                stillMismatches += pixel != headless.pixel(column / 2, row / 2);
+                colours.insert(pixel);
             }
         }
     }
     EXPECT_EQ(outsideLit, 0);
     EXPECT_EQ(gapsLit, 0);
     EXPECT_EQ(stillMismatches, 0);
+    EXPECT_GE(colours.size(), 3u);
+    // Scan lines double the counter's rows, and the lit rows are the even ones.
+    EXPECT_TRUE(CounterMoved(shown, picture.topLeft(), 2));
+    ExpectHiScoreStored();
 }
 
 }  // namespace
