@@ -53,6 +53,7 @@ void ResetBoard() {
     pacmanhw::DecodeSprites();
     FillMemory(0x4000, 0x2000, 0);  // the decoded graphics leave the RomPlane
     Handlers = {&pacmanhw::ReadHandler, &pacmanhw::WriteHandler};
+    pacmanhw::BindBoardCpu();
     pacmanhw::ScreenReady = false;
     Run.HiScoreLoaded = false;
     pacmanhw::Latches.InterruptVector = 0;
