@@ -546,7 +546,9 @@ class Core {
     Z80_INLINE void executeEdRow(std::uint8_t op);
     Z80_INLINE void executeEdLastColumn(std::uint8_t op);
     Z80_INLINE void executeBlock(std::uint8_t op);
-    Z80_INLINE void blockIoFlags(std::uint8_t v, std::uint8_t addend);
+    Z80_INLINE void repeatBlock(bool io, unsigned sum);
+    Z80_INLINE void repeatIoFlags(unsigned sum);
+    Z80_INLINE unsigned blockIoFlags(std::uint8_t v, std::uint8_t addend);
     Z80_INLINE bool executeIndexPrefix(std::uint8_t& op);
     Z80_INLINE bool executeIndexed(std::uint16_t& xy, std::uint8_t op);
     Z80_INLINE void executeIndexedCb(std::uint16_t xy);

@@ -173,6 +173,7 @@ Z80_INLINE void Core<Bus>::executeBlock(std::uint8_t op) {
     const std::uint16_t address = hl();
     split(static_cast<std::uint16_t>(address + step), h_, l_);
     bool again = false;
+    unsigned sum = 0;  // the I/O forms: the byte moved plus the low byte it meets
     switch (op & 3) {
         case 0: {  // LDI, LDD
             const std::uint8_t v = read(address);
@@ -204,7 +205,7 @@ Z80_INLINE void Core<Bus>::executeBlock(std::uint8_t op) {
             const std::uint8_t v = in(bc());
             write(address, v);
             --b_;
-            blockIoFlags(v, static_cast<std::uint8_t>(c_ + step));
+            sum = blockIoFlags(v, static_cast<std::uint8_t>(c_ + step));
             again = b_ != 0;
             break;
         }
@@ -213,26 +214,52 @@ Z80_INLINE void Core<Bus>::executeBlock(std::uint8_t op) {
             --b_;
             wz_ = static_cast<std::uint16_t>(bc() + step);
             out(bc(), v);
-            blockIoFlags(v, l_);
+            sum = blockIoFlags(v, l_);
             again = b_ != 0;
             break;
         }
     }
-    if (repeat && again) {
-        pc_ = static_cast<std::uint16_t>(pc_ - 2);
-        if ((op & 2) == 0) wz_ = static_cast<std::uint16_t>(pc_ + 1);
-        tick(5);
+    if (repeat && again) repeatBlock((op & 2) != 0, sum);
+}
+
+// A step that repeats goes back to the ED prefix; the flags the chip leaves
+// then differ from the step's: bits 5 and 3 are bits 13 and 11 of that PC, and
+// the I/O forms redo H and P as the interrupted step's B counts on.
+template <typename Bus>
+Z80_INLINE void Core<Bus>::repeatBlock(bool io, unsigned sum) {
+    pc_ = static_cast<std::uint16_t>(pc_ - 2);
+    wz_ = static_cast<std::uint16_t>(pc_ + 1);
+    tick(5);
+    if (io) repeatIoFlags(sum);
+    setFlags(static_cast<std::uint8_t>((f_ & ~(FlagX | FlagY)) | (high(pc_) & (FlagX | FlagY))));
+}
+
+template <typename Bus>
+Z80_INLINE void Core<Bus>::repeatIoFlags(unsigned sum) {
+    std::uint8_t parityOf = (sum & 7) ^ b_;
+    bool half = false;
+    if ((f_ & FlagC) == 0) {
+        parityOf ^= b_ & 7;
+    } else if ((f_ & FlagN) != 0) {
+        parityOf ^= (b_ - 1) & 7;
+        half = (b_ & 0x0F) == 0x00;
+    } else {
+        parityOf ^= (b_ + 1) & 7;
+        half = (b_ & 0x0F) == 0x0F;
     }
+    setFlags(static_cast<std::uint8_t>((f_ & ~(FlagH | FlagP)) | (half ? FlagH : 0) |
+                                       (kSZ53P[parityOf] & FlagP)));
 }
 
 // Flags of the block input and output instructions, from the byte moved and
-// the low byte it is added to.
+// the low byte it is added to; returns their sum.
 template <typename Bus>
-Z80_INLINE void Core<Bus>::blockIoFlags(std::uint8_t v, std::uint8_t addend) {
+Z80_INLINE unsigned Core<Bus>::blockIoFlags(std::uint8_t v, std::uint8_t addend) {
     const unsigned k = v + addend;
     setFlags(static_cast<std::uint8_t>(kSZ53[b_] | ((v & 0x80) != 0 ? FlagN : 0) |
                                        (k > 0xFF ? FlagH | FlagC : 0) |
                                        (kSZ53P[(k & 7) ^ b_] & FlagP)));
+    return k;
 }
 
 // ---- DD / FD -----------------------------------------------------------------
