@@ -9,6 +9,7 @@
 #include "control/rom_loader.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
+#include "hardware/board_cpu.h"
 #include "hardware/board_state.h"
 #include "hardware/graphics_decoder.h"
 #include "hardware/io_handlers.h"

@@ -9,7 +9,6 @@
 #include "hardware/board_state.h"
 #include "hardware/memory_planes.h"
 #include "hardware/tile_tables.h"
-#include "z80/z80_core.h"
 
 namespace pacmanhw {
 
@@ -118,30 +117,6 @@ void RefreshHiScoreDisplay(std::uint16_t source, std::uint16_t screen) {
         value /= 10;
         ++digits;
     } while (value > 0 || digits < 2);
-}
-
-// The Z80 core over a bus that calls the handlers above by name, so that in
-// this build they are inlined into every access.
-namespace {
-
-struct BoardBus {
-    static constexpr bool CodeInRom = true;  // the games run from their ROM
-    static std::uint8_t read(std::uint16_t address) { return ReadHandler(address); }
-    static void write(std::uint16_t address, std::uint8_t value) { WriteHandler(address, value); }
-    static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }  // no input ports served
-};
-
-[[gnu::flatten]] void RunBoardCpu(std::uint8_t* memory, Z80Registers* registers,
-                                  std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
-                                  std::uint8_t interruptVector) {
-    velbor::z80::Core<BoardBus> core(memory, interruptRequest, BoardBus{});
-    *cycleBudget = core.run(*registers, *cycleBudget, interruptVector);
-}
-
-}  // namespace
-
-void BindBoardCpu() {
-    Z80BindCore({&ReadHandler, &WriteHandler}, &RunBoardCpu);
 }
 
 }  // namespace pacmanhw

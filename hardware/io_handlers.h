@@ -14,10 +14,6 @@ void WriteHandler(std::uint16_t address, std::uint8_t value);
 // video-RAM cells ending at screen (leftmost cell), through WriteHandler.
 void RefreshHiScoreDisplay(std::uint16_t source, std::uint16_t screen);
 
-// Binds the Z80 core built for these handlers to EXECZ80, which then runs it
-// whenever it is given ReadHandler and WriteHandler: their calls are inlined.
-void BindBoardCpu();
-
 }  // namespace pacmanhw
 
 #endif

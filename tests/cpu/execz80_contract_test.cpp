@@ -77,12 +77,14 @@ class Execz80 : public ::testing::Test {
     }
 
   public:
-    static std::uint8_t OnRead(std::uint16_t address) {
+    // Out of line: the bound build calls them from every access, and inlined
+    // there they would only slow the sanitizer build down.
+    [[gnu::noinline]] static std::uint8_t OnRead(std::uint16_t address) {
         active->accesses.push_back({false, address, active->bus[address]});
         active->RaiseIfAt(address);
         return active->bus[address];
     }
-    static void OnWrite(std::uint16_t address, std::uint8_t value) {
+    [[gnu::noinline]] static void OnWrite(std::uint16_t address, std::uint8_t value) {
         active->accesses.push_back({true, address, value});
         active->RaiseIfAt(address);
     }
