@@ -1,8 +1,9 @@
 // The Z80 instruction engine behind EXECZ80: a local copy of the registers, the
 // memory path over the three planes and one decoder per opcode table. The bus
 // behind the handled addresses and the input ports is a template parameter: the
-// handlers EXECZ80 receives, or a fixed pair whose calls the compiler can see
-// into (a board's own build, bound with Z80BindCore).
+// handlers EXECZ80 receives, or a fixed pair called by name (a board's own
+// build, bound with Z80BindCore), which may also have code fetched from ROM
+// before the other access types are tested.
 #ifndef VELBOR_Z80_Z80_CORE_H
 #define VELBOR_Z80_Z80_CORE_H
 
