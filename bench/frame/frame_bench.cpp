@@ -284,9 +284,13 @@ const char* WorkloadName(const Options& options) {
     return options.steady ? "steady (same bytes rewritten)" : "every pixel changes";
 }
 
-void PrintRate(const char* label, double frames, double seconds) {
-    std::printf("%-19s %10.0f frames/s  %7.2f us/frame  %6.0f emulated MHz\n", label,
-                frames / seconds, 1e6 * seconds / frames, frames * CyclesPerFrame / seconds / 1e6);
+// Emulated MHz only for the busy program: the others idle in HALT for most of
+// the frame, so their T-states say nothing of the core's speed.
+void PrintRate(const Options& options, const char* label, double frames, double seconds) {
+    std::printf("%-19s %10.0f frames/s  %7.2f us/frame", label, frames / seconds,
+                1e6 * seconds / frames);
+    if (options.busy) std::printf("  %6.0f emulated MHz", frames * CyclesPerFrame / seconds / 1e6);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -322,12 +326,12 @@ int main(int argc, char** argv) {
     std::printf("picture             %s\n", WorkloadName(options));
     std::printf("frames per run      %lld (best of %d)\n", static_cast<long long>(options.frames),
                 options.repeat);
-    PrintRate("board", frames, board);
-    PrintRate("CPU with handlers", frames, handled);
+    PrintRate(options, "board", frames, board);
+    PrintRate(options, "CPU with handlers", frames, handled);
     std::printf("outside EXECZ80     %9.1f %% of the board's frame time\n",
                 100.0 * (board - handled) / board);
     if (options.portFree()) {
-        PrintRate("bare CPU", frames, bare);
+        PrintRate(options, "bare CPU", frames, bare);
         std::printf("board over bare CPU %+9.1f %%  (handlers %+.1f %%, drawing %+.1f %%)\n",
                     100.0 * (board - bare) / bare, 100.0 * (handled - bare) / bare,
                     100.0 * (board - handled) / bare);
