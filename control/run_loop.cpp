@@ -13,6 +13,7 @@
 #include "control/run_sound.h"
 #include "control/services.h"
 #include "drivers/describe_driver.h"
+#include "hardware/board_cpu.h"
 #include "hardware/board_state.h"
 #include "hardware/graphics_decoder.h"
 #include "hardware/io_handlers.h"
@@ -57,6 +58,7 @@ void ResetBoard() {
     pacmanhw::DecodeSprites();
     FillMemory(0x4000, 0x2000, 0);  // the decoded graphics leave the RomPlane
     Handlers = {&pacmanhw::ReadHandler, &pacmanhw::WriteHandler};
+    pacmanhw::BindBoardCpu();
     pacmanhw::ScreenReady = false;
     Run.HiScoreLoaded = false;
     pacmanhw::Latches.InterruptVector = 0;

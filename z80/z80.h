@@ -73,6 +73,17 @@ void RESETZ80(Z80Registers* registers);
 void EXECZ80(std::uint8_t* memory, Z80Registers* registers, const MemoryHandlers* handlers,
              std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
              std::uint8_t interruptVector);
+
+// A build of the core for one fixed pair of handlers (see z80_core.h), with
+// EXECZ80's arguments but the handler block.
+using Z80BoundCore = void (*)(std::uint8_t* memory, Z80Registers* registers,
+                              std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
+                              std::uint8_t interruptVector);
+
+// From now on EXECZ80 hands every call whose handler block holds exactly this
+// ReadHandler and WriteHandler to `core`; other calls run as before. A null
+// `core` drops the binding (the state at program start).
+void Z80BindCore(MemoryHandlers handlers, Z80BoundCore core);
 }
 
 #endif

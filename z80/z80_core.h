@@ -1,7 +1,9 @@
 // The Z80 instruction engine behind EXECZ80: a local copy of the registers, the
-// memory path over the three planes and one decoder per opcode table. The
-// input-port policy is a template parameter, so the board's build carries no
-// branch for the test harness's ports.
+// memory path over the three planes and one decoder per opcode table. The bus
+// behind the handled addresses and the input ports is a template parameter: the
+// handlers EXECZ80 receives, or a fixed pair called by name (a board's own
+// build, bound with Z80BindCore), which may also have code fetched from ROM
+// before the other access types are tested.
 #ifndef VELBOR_Z80_Z80_CORE_H
 #define VELBOR_Z80_Z80_CORE_H
 
@@ -15,28 +17,42 @@
 
 namespace velbor::z80 {
 
+// A handled address or a port as the core reaches it: read and write (OUT too)
+// go to the handlers, in to the input ports.
 template <typename PortReader>
+struct HandlerBus {
+    Z80ReadHandler readHandler;
+    Z80WriteHandler writeHandler;
+    PortReader readPort;
+    static constexpr bool CodeInRom = false;  // the fast path is plain memory
+    Z80_INLINE std::uint8_t read(std::uint16_t address) const { return readHandler(address); }
+    Z80_INLINE void write(std::uint16_t address, std::uint8_t v) const { writeHandler(address, v); }
+    Z80_INLINE std::uint8_t in(std::uint16_t port) const { return readPort(port); }
+};
+
+// The board serves no input ports: IN reads 0xFF.
+struct FloatingPorts {
+    Z80_INLINE std::uint8_t operator()(std::uint16_t /*port*/) const { return 0xFF; }
+};
+
+template <typename Bus>
 class Core {
   public:
-    Core(std::uint8_t* memory, const MemoryHandlers* handlers, PortReader readPort)
-        : memory_(memory),
-          readHandler_(handlers->ReadHandler),
-          writeHandler_(handlers->WriteHandler),
-          readPort_(readPort) {}
+    Core(std::uint8_t* memory, std::uint32_t* request, Bus bus)
+        : memory_(memory), request_(request), bus_(bus) {}
 
     // Runs whole instructions until `budget` T-states have run; returns the
     // budget minus the T-states run (zero or a small negative overshoot).
-    Z80_INLINE std::int32_t run(Z80Registers& regs, std::int32_t budget, std::uint32_t* request,
-                                std::uint8_t vector) {
+    Z80_INLINE std::int32_t run(Z80Registers& regs, std::int32_t budget, std::uint8_t vector) {
         load(regs);
         remaining_ = budget;
         for (;;) {
             remaining_ += parked_;
             parked_ = 0;
             if (remaining_ <= 0) break;
-            const bool requested = (*request & Z80InterruptBit) != 0;
+            const bool requested = (*request_ & Z80InterruptBit) != 0;
             if (requested && iff1_ && !eiPending_) {
-                *request &= ~Z80InterruptBit;
+                *request_ &= ~Z80InterruptBit;
                 acceptInterrupt(vector);
                 continue;
             }
@@ -46,9 +62,9 @@ class Core {
                 break;
             }
             // If no interrupt can be accepted now, none can until an instruction
-            // sets IFF1 or HALT or a handler runs (it may change the request):
-            // those call leaveFastLoop(). With one pending (the EI delay), look
-            // again after a single instruction.
+            // sets IFF1 or HALT or a handler raises the request: those call
+            // leaveFastLoop(). With one pending (the EI delay), look again after
+            // a single instruction.
             if (requested && iff1_) leaveFastLoop();
             do {
                 beginInstruction();
@@ -61,10 +77,9 @@ class Core {
 
   private:
     // ---- state ---------------------------------------------------------------
-    std::uint8_t* memory_;  // RomPlane, then RamPlane and AccessPlane
-    Z80ReadHandler readHandler_;
-    Z80WriteHandler writeHandler_;
-    PortReader readPort_;
+    std::uint8_t* memory_;    // RomPlane, then RamPlane and AccessPlane
+    std::uint32_t* request_;  // the interrupt request word, which a handler may change
+    Bus bus_;
     std::int32_t remaining_ = 0;
 
     std::uint8_t a_ = 0, f_ = 0, b_ = 0, c_ = 0, d_ = 0, e_ = 0, h_ = 0, l_ = 0;
@@ -172,6 +187,12 @@ class Core {
         parked_ += remaining_;
         remaining_ = 0;
     }
+    // After a handler: the loop goes on unless the handler left an interrupt
+    // request that IFF1 lets through.
+    Z80_INLINE void afterHandler() {
+        if ((*request_ & Z80InterruptBit) != 0 && iff1_) [[unlikely]]
+            leaveFastLoop();
+    }
     Z80_INLINE void setFlags(std::uint8_t v) { f_ = q_ = v; }
     Z80_INLINE void beginInstruction() {
         lastQ_ = q_;
@@ -184,16 +205,17 @@ class Core {
         if (type == AccessPlain) [[likely]]
             return memory_[Z80RamPlane + address];
         if (type == AccessRom) return memory_[Z80RomPlane + address];
-        leaveFastLoop();
-        return readHandler_(address);
+        const std::uint8_t v = bus_.read(address);
+        afterHandler();
+        return v;
     }
     Z80_INLINE void write(std::uint16_t address, std::uint8_t v) {
         const std::uint8_t type = memory_[Z80AccessPlane + address];
         if (type == AccessPlain) [[likely]] {
             memory_[Z80RamPlane + address] = v;
         } else if (type != AccessRom) {
-            leaveFastLoop();
-            writeHandler_(address, v);
+            bus_.write(address, v);
+            afterHandler();
         }
     }
     Z80_INLINE std::uint16_t read16(std::uint16_t address) {
@@ -204,11 +226,19 @@ class Core {
         write(address, low(v));
         write(static_cast<std::uint16_t>(address + 1), high(v));
     }
-    Z80_INLINE std::uint8_t fetch() { return read(pc_++); }
+    // A bus whose code runs from ROM has its fetches test for ROM first.
+    Z80_INLINE std::uint8_t readCode(std::uint16_t address) {
+        if constexpr (Bus::CodeInRom) {
+            const std::uint8_t type = memory_[Z80AccessPlane + address];
+            if (type == AccessRom) [[likely]]
+                return memory_[Z80RomPlane + address];
+        }
+        return read(address);
+    }
+    Z80_INLINE std::uint8_t fetch() { return readCode(pc_++); }
     Z80_INLINE std::uint16_t fetch16() {
-        const std::uint16_t v = read16(pc_);
-        pc_ = static_cast<std::uint16_t>(pc_ + 2);
-        return v;
+        const std::uint8_t lo = fetch();
+        return pair(fetch(), lo);
     }
     Z80_INLINE std::uint8_t fetchOpcode() {
         ++r_;
@@ -230,10 +260,10 @@ class Core {
     }
     // The board decodes only the low 8 address bits of a port.
     Z80_INLINE void out(std::uint16_t port, std::uint8_t v) {
-        leaveFastLoop();
-        writeHandler_(port & 0xFF, v);
+        bus_.write(port & 0xFF, v);
+        afterHandler();
     }
-    Z80_INLINE std::uint8_t in(std::uint16_t port) { return readPort_(port); }
+    Z80_INLINE std::uint8_t in(std::uint16_t port) { return bus_.in(port); }
 
     // ---- interrupts and HALT -------------------------------------------------
     Z80_INLINE void acceptInterrupt(std::uint8_t vector) {
@@ -517,7 +547,9 @@ class Core {
     Z80_INLINE void executeEdRow(std::uint8_t op);
     Z80_INLINE void executeEdLastColumn(std::uint8_t op);
     Z80_INLINE void executeBlock(std::uint8_t op);
-    Z80_INLINE void blockIoFlags(std::uint8_t v, std::uint8_t addend);
+    Z80_INLINE void repeatBlock(bool io, unsigned sum);
+    Z80_INLINE void repeatIoFlags(unsigned sum);
+    Z80_INLINE unsigned blockIoFlags(std::uint8_t v, std::uint8_t addend);
     Z80_INLINE bool executeIndexPrefix(std::uint8_t& op);
     Z80_INLINE bool executeIndexed(std::uint16_t& xy, std::uint8_t op);
     Z80_INLINE void executeIndexedCb(std::uint16_t xy);

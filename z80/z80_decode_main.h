@@ -5,8 +5,8 @@
 
 namespace velbor::z80 {
 
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeMain(std::uint8_t op) {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::executeMain(std::uint8_t op) {
     for (;;) {  // repeats only for a DD or FD prefix before an opcode it leaves alone
         tick(kMainCycles[op]);
         switch (op) {

@@ -9,8 +9,8 @@ namespace velbor::z80 {
 // ---- CB ----------------------------------------------------------------------
 
 // RLC, RRC, RL, RR, SLA, SRA, SLL, SRL by bits 3-5 of the opcode.
-template <typename PortReader>
-Z80_INLINE std::uint8_t Core<PortReader>::shiftRotate(std::uint8_t op, std::uint8_t v) {
+template <typename Bus>
+Z80_INLINE std::uint8_t Core<Bus>::shiftRotate(std::uint8_t op, std::uint8_t v) {
     std::uint8_t r = 0;
     std::uint8_t carry = 0;
     switch ((op >> 3) & 7) {
@@ -28,8 +28,8 @@ Z80_INLINE std::uint8_t Core<PortReader>::shiftRotate(std::uint8_t op, std::uint
 }
 
 // The CB opcodes that change their operand: shifts and rotates, RES, SET.
-template <typename PortReader>
-Z80_INLINE std::uint8_t Core<PortReader>::modifyBits(std::uint8_t op, std::uint8_t v) {
+template <typename Bus>
+Z80_INLINE std::uint8_t Core<Bus>::modifyBits(std::uint8_t op, std::uint8_t v) {
     const auto mask = static_cast<std::uint8_t>(1 << ((op >> 3) & 7));
     if (op < 0x40) return shiftRotate(op, v);
     return static_cast<std::uint8_t>(op < 0xC0 ? v & ~mask : v | mask);
@@ -37,15 +37,15 @@ Z80_INLINE std::uint8_t Core<PortReader>::modifyBits(std::uint8_t op, std::uint8
 
 // BIT n: bits 5 and 3 come from the register itself, or for a memory operand
 // from the high byte of its address (WZ).
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::testBit(std::uint8_t op, std::uint8_t v, std::uint8_t xySource) {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::testBit(std::uint8_t op, std::uint8_t v, std::uint8_t xySource) {
     const auto bit = static_cast<std::uint8_t>(v & (1 << ((op >> 3) & 7)));
     setFlags(static_cast<std::uint8_t>((f_ & FlagC) | FlagH | (xySource & (FlagX | FlagY)) |
                                        (bit & FlagS) | (bit == 0 ? FlagZ | FlagP : 0)));
 }
 
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeCb() {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::executeCb() {
     const std::uint8_t op = fetchOpcode();
     const bool isBit = (op & 0xC0) == 0x40;
     if ((op & 7) == 6) {
@@ -71,8 +71,8 @@ Z80_INLINE void Core<PortReader>::executeCb() {
 
 // ---- ED ----------------------------------------------------------------------
 
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeEd() {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::executeEd() {
     const std::uint8_t op = fetchOpcode();
     tick(kEdCycles[op]);
     if (op >= 0x40 && op < 0x80) {
@@ -84,8 +84,8 @@ Z80_INLINE void Core<PortReader>::executeEd() {
 }
 
 // 0x40-0x7F: a row of eight per register (or pair) in bits 3-5.
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeEdRow(std::uint8_t op) {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::executeEdRow(std::uint8_t op) {
     const int index = (op >> 3) & 7;
     const int pairIndex = (op >> 4) & 3;
     switch (op & 7) {
@@ -134,8 +134,8 @@ Z80_INLINE void Core<PortReader>::executeEdRow(std::uint8_t op) {
     }
 }
 
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeEdLastColumn(std::uint8_t op) {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::executeEdLastColumn(std::uint8_t op) {
     switch (op) {
         case 0x47: i_ = a_; break;
         case 0x4F: r_ = a_, r7_ = a_ & 0x80; break;
@@ -166,13 +166,14 @@ Z80_INLINE void Core<PortReader>::executeEdLastColumn(std::uint8_t op) {
 
 // LDI/CPI/INI/OUTI (bits 0-1) with bit 3 for the decrementing form and bit 4
 // for the repeating one.
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeBlock(std::uint8_t op) {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::executeBlock(std::uint8_t op) {
     const int step = (op & 8) != 0 ? -1 : 1;
     const bool repeat = (op & 0x10) != 0;
     const std::uint16_t address = hl();
     split(static_cast<std::uint16_t>(address + step), h_, l_);
     bool again = false;
+    unsigned sum = 0;  // the I/O forms: the byte moved plus the low byte it meets
     switch (op & 3) {
         case 0: {  // LDI, LDD
             const std::uint8_t v = read(address);
@@ -204,7 +205,7 @@ Z80_INLINE void Core<PortReader>::executeBlock(std::uint8_t op) {
             const std::uint8_t v = in(bc());
             write(address, v);
             --b_;
-            blockIoFlags(v, static_cast<std::uint8_t>(c_ + step));
+            sum = blockIoFlags(v, static_cast<std::uint8_t>(c_ + step));
             again = b_ != 0;
             break;
         }
@@ -213,26 +214,52 @@ Z80_INLINE void Core<PortReader>::executeBlock(std::uint8_t op) {
             --b_;
             wz_ = static_cast<std::uint16_t>(bc() + step);
             out(bc(), v);
-            blockIoFlags(v, l_);
+            sum = blockIoFlags(v, l_);
             again = b_ != 0;
             break;
         }
     }
-    if (repeat && again) {
-        pc_ = static_cast<std::uint16_t>(pc_ - 2);
-        if ((op & 2) == 0) wz_ = static_cast<std::uint16_t>(pc_ + 1);
-        tick(5);
+    if (repeat && again) repeatBlock((op & 2) != 0, sum);
+}
+
+// A step that repeats goes back to the ED prefix; the flags the chip leaves
+// then differ from the step's: bits 5 and 3 are bits 13 and 11 of that PC, and
+// the I/O forms redo H and P as the interrupted step's B counts on.
+template <typename Bus>
+Z80_INLINE void Core<Bus>::repeatBlock(bool io, unsigned sum) {
+    pc_ = static_cast<std::uint16_t>(pc_ - 2);
+    wz_ = static_cast<std::uint16_t>(pc_ + 1);
+    tick(5);
+    if (io) repeatIoFlags(sum);
+    setFlags(static_cast<std::uint8_t>((f_ & ~(FlagX | FlagY)) | (high(pc_) & (FlagX | FlagY))));
+}
+
+template <typename Bus>
+Z80_INLINE void Core<Bus>::repeatIoFlags(unsigned sum) {
+    std::uint8_t parityOf = (sum & 7) ^ b_;
+    bool half = false;
+    if ((f_ & FlagC) == 0) {
+        parityOf ^= b_ & 7;
+    } else if ((f_ & FlagN) != 0) {
+        parityOf ^= (b_ - 1) & 7;
+        half = (b_ & 0x0F) == 0x00;
+    } else {
+        parityOf ^= (b_ + 1) & 7;
+        half = (b_ & 0x0F) == 0x0F;
     }
+    setFlags(static_cast<std::uint8_t>((f_ & ~(FlagH | FlagP)) | (half ? FlagH : 0) |
+                                       (kSZ53P[parityOf] & FlagP)));
 }
 
 // Flags of the block input and output instructions, from the byte moved and
-// the low byte it is added to.
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::blockIoFlags(std::uint8_t v, std::uint8_t addend) {
+// the low byte it is added to; returns their sum.
+template <typename Bus>
+Z80_INLINE unsigned Core<Bus>::blockIoFlags(std::uint8_t v, std::uint8_t addend) {
     const unsigned k = v + addend;
     setFlags(static_cast<std::uint8_t>(kSZ53[b_] | ((v & 0x80) != 0 ? FlagN : 0) |
                                        (k > 0xFF ? FlagH | FlagC : 0) |
                                        (kSZ53P[(k & 7) ^ b_] & FlagP)));
+    return k;
 }
 
 // ---- DD / FD -----------------------------------------------------------------
@@ -240,8 +267,8 @@ Z80_INLINE void Core<PortReader>::blockIoFlags(std::uint8_t v, std::uint8_t adde
 // Runs the opcode after a DD or FD prefix (in op) with IX or IY. Returns false
 // when that opcode is one the prefix leaves alone: op then holds it, to run as
 // unprefixed (or as the next prefix).
-template <typename PortReader>
-Z80_INLINE bool Core<PortReader>::executeIndexPrefix(std::uint8_t& op) {
+template <typename Bus>
+Z80_INLINE bool Core<Bus>::executeIndexPrefix(std::uint8_t& op) {
     const bool isIx = op == 0xDD;
     std::uint16_t xy = isIx ? ix_ : iy_;
     op = fetchOpcode();
@@ -256,8 +283,8 @@ Z80_INLINE bool Core<PortReader>::executeIndexPrefix(std::uint8_t& op) {
 
 // Executes an opcode after DD or FD with xy standing for IX or IY. Returns false
 // for an opcode the prefix leaves alone, which then runs as unprefixed.
-template <typename PortReader>
-Z80_INLINE bool Core<PortReader>::executeIndexed(std::uint16_t& xy, std::uint8_t op) {
+template <typename Bus>
+Z80_INLINE bool Core<Bus>::executeIndexed(std::uint16_t& xy, std::uint8_t op) {
     tick(kIndexCycles[op]);
     switch (op) {
         case 0x09: xy = add16(xy, bc()); break;
@@ -365,8 +392,8 @@ Z80_INLINE bool Core<PortReader>::executeIndexed(std::uint16_t& xy, std::uint8_t
 
 // DD CB d op / FD CB d op: the operand is (xy+d); the undocumented forms with a
 // register field other than 6 also copy the result into that register.
-template <typename PortReader>
-Z80_INLINE void Core<PortReader>::executeIndexedCb(std::uint16_t xy) {
+template <typename Bus>
+Z80_INLINE void Core<Bus>::executeIndexedCb(std::uint16_t xy) {
     const std::uint16_t address = fetchDisplaced(xy);
     const std::uint8_t op = fetch();
     const std::uint8_t v = read(address);

@@ -8,7 +8,9 @@ extern "C" {
 void EXECZ80WithPorts(std::uint8_t* memory, Z80Registers* registers, const MemoryHandlers* handlers,
                       std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
                       std::uint8_t interruptVector, Z80PortReader readPort) {
-    velbor::z80::Core<Z80PortReader> core(memory, handlers, readPort);
-    *cycleBudget = core.run(*registers, *cycleBudget, interruptRequest, interruptVector);
+    using Bus = velbor::z80::HandlerBus<Z80PortReader>;
+    velbor::z80::Core<Bus> core(memory, interruptRequest,
+                                Bus{handlers->ReadHandler, handlers->WriteHandler, readPort});
+    *cycleBudget = core.run(*registers, *cycleBudget, interruptVector);
 }
 }

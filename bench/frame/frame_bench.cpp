@@ -6,13 +6,16 @@
 // and the renderers'. Also counts the allocations made inside the frame loop,
 // which must be none.
 //
-//   velbor_frame_bench [--frames N] [--repeat R] [--steady | --rom-set FILE] [--quick]
+//   velbor_frame_bench [--frames N] [--repeat R] [--steady | --busy | --rom-set FILE] [--quick]
 //
 // With --steady the routine copies the same bytes every frame: RAM is rewritten
-// and every tile marked, but the picture does not change. With --rom-set the
-// board runs that pacman.rom image (the board-test program, say) instead; a
-// real program reads its input ports, so it has no all-plain twin and only the
-// CPU run with the board's handlers is timed beside it.
+// and every tile marked, but the picture does not change. With --busy the
+// board runs busy_game.asm, a game-like main loop that keeps the CPU busy for
+// the whole frame, and the emulated MHz and the cost of the board's handlers
+// over the all-plain run are printed too. With --rom-set the board runs that
+// pacman.rom image (the board-test program, say) instead; a real program reads
+// its input ports, so it has no all-plain twin and only the CPU run with the
+// board's handlers is timed beside it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,7 +227,10 @@ struct Options {
     std::int64_t frames = 20'000;
     int repeat = 5;
     bool steady = false;
+    bool busy = false;
     std::string romSet;  // a pacman.rom image in place of the built-in program
+    // Whether the program has an all-plain twin: one that never reads a port.
+    bool portFree() const { return busy || romSet.empty(); }
 };
 
 std::vector<std::uint8_t> ReadRomSet(const std::string& path) {
@@ -247,6 +253,8 @@ Options ParseOptions(int argc, char** argv) {
             options.repeat = 1;
         } else if (argument == "--steady") {
             options.steady = true;
+        } else if (argument == "--busy") {
+            options.busy = true;
         } else if (argument == "--rom-set" && i + 1 < argc) {
             options.romSet = argv[++i];
         } else if (argument == "--frames" && i + 1 < argc) {
@@ -254,23 +262,44 @@ Options ParseOptions(int argc, char** argv) {
         } else if (argument == "--repeat" && i + 1 < argc) {
             options.repeat = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(
-                stderr,
-                "usage: velbor_frame_bench [--frames N] [--repeat R] [--steady | --rom-set FILE] "
-                "[--quick]\n");
+            std::fprintf(stderr,
+                         "usage: velbor_frame_bench [--frames N] [--repeat R] [--steady | --busy | "
+                         "--rom-set "
+                         "FILE] "
+                         "[--quick]\n");
             std::exit(2);
         }
     }
     return options;
 }
 
+// The workload's pacman.rom image.
+std::vector<std::uint8_t> WorkloadRomSet(const Options& options) {
+    if (options.busy) return ReadRomSet(VELBOR_BUSY_GAME_ROM);
+    if (!options.romSet.empty()) return ReadRomSet(options.romSet);
+    return BenchRomSet(options.steady);
+}
+
+const char* WorkloadName(const Options& options) {
+    if (options.busy) return "busy game loop (every cycle of the frame runs)";
+    if (!options.romSet.empty()) return options.romSet.c_str();
+    return options.steady ? "steady (same bytes rewritten)" : "every pixel changes";
+}
+
+// Emulated MHz only for the busy program: the others idle in HALT for most of
+// the frame, so their T-states say nothing of the core's speed.
+void PrintRate(const Options& options, const char* label, double frames, double seconds) {
+    std::printf("%-19s %10.0f frames/s  %7.2f us/frame", label, frames / seconds,
+                1e6 * seconds / frames);
+    if (options.busy) std::printf("  %6.0f emulated MHz", frames * CyclesPerFrame / seconds / 1e6);
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
-    const bool ownProgram = options.romSet.empty();
-    const std::vector<std::uint8_t> rom =
-        ownProgram ? BenchRomSet(options.steady) : ReadRomSet(options.romSet);
+    const std::vector<std::uint8_t> rom = WorkloadRomSet(options);
     char folder[] = "/tmp/velbor-frame-bench-XXXXXX";
     if (!::mkdtemp(folder)) return 1;
     std::ofstream(std::string(folder) + "/pacman.rom", std::ios::binary)
@@ -284,7 +313,7 @@ int main(int argc, char** argv) {
         allocations = std::max(allocations, result.allocations);
         const CpuResult withHandlers = RunCpu(rom, options.frames, true);
         handled = std::min(handled, withHandlers.seconds);
-        if (!ownProgram) continue;
+        if (!options.portFree()) continue;
         const CpuResult plain = RunCpu(rom, options.frames, false);
         if (withHandlers.ram != plain.ram) {
             std::fprintf(stderr,
@@ -296,23 +325,20 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder);
 
     const double frames = static_cast<double>(options.frames);
-    std::printf("picture             %s\n", !ownProgram      ? options.romSet.c_str()
-                                            : options.steady ? "steady (same bytes rewritten)"
-                                                             : "every pixel changes");
+    std::printf("picture             %s\n", WorkloadName(options));
     std::printf("frames per run      %lld (best of %d)\n", static_cast<long long>(options.frames),
                 options.repeat);
-    std::printf("board               %10.0f frames/s  %7.2f us/frame\n", frames / board,
-                1e6 * board / frames);
-    std::printf("CPU with handlers   %10.0f frames/s  %7.2f us/frame\n", frames / handled,
-                1e6 * handled / frames);
+    PrintRate(options, "board", frames, board);
+    PrintRate(options, "CPU with handlers", frames, handled);
     std::printf("outside EXECZ80     %9.1f %% of the board's frame time\n",
                 100.0 * (board - handled) / board);
-    if (ownProgram) {
-        std::printf("bare CPU            %10.0f frames/s  %7.2f us/frame\n", frames / bare,
-                    1e6 * bare / frames);
+    if (options.portFree()) {
+        PrintRate(options, "bare CPU", frames, bare);
         std::printf("board over bare CPU %+9.1f %%  (handlers %+.1f %%, drawing %+.1f %%)\n",
                     100.0 * (board - bare) / bare, 100.0 * (handled - bare) / bare,
                     100.0 * (board - handled) / bare);
+        std::printf("time over all-plain %9.2f x board, %.2f x CPU with handlers\n", board / bare,
+                    handled / bare);
     }
     allocations =
         std::max(allocations, bench::ReportSoundCost(options.frames, options.repeat, Allocations));

@@ -100,13 +100,18 @@ void OnPort(std::uint16_t port, std::uint8_t value) {
     }
 }
 
+// The handled variant's memory, kept apart from the session so a handler call
+// costs one load or store (the benchmark times the core, not the handlers).
+std::uint8_t* flatRam = nullptr;
+
 std::uint8_t ReadFlat(std::uint16_t address) {
-    return session->ram[address];
+    return flatRam[address];
 }
 
 void WriteFlat(std::uint16_t address, std::uint8_t value) {
-    session->ram[address] = value;
-    OnPort(address, value);
+    flatRam[address] = value;
+    if (address >= PortFunction && address <= PortExit) [[unlikely]]
+        OnPort(address, value);
 }
 
 void Install(std::uint8_t* ram, const std::vector<std::uint8_t>& image) {
@@ -128,6 +133,7 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
     const bool handled = memory == CpmMemory::Handled;
     Session current{.ram = handled ? flat.data() : block.data() + Z80RamPlane};
     session = &current;
+    flatRam = flat.data();
     Install(current.ram, image);
     std::fill_n(block.begin() + Z80AccessPlane, kAddressSpace,
                 handled ? AccessHandled : AccessPlain);
@@ -144,6 +150,7 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
         run += static_cast<std::uint64_t>(kSlice - budget);
     }
     session = nullptr;
+    flatRam = nullptr;
     const CpmEnd end = current.exited     ? CpmEnd::Exited
                        : registers.Halted ? CpmEnd::Halted
                                           : CpmEnd::OutOfTime;

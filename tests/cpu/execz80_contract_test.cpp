@@ -1,6 +1,12 @@
 // EXECZ80 as the board relies on it: the three access types, the ports, the
-// T-state budget, interrupt acceptance in modes 0, 1 and 2, the EI delay and HALT.
+// T-state budget, interrupt acceptance in modes 0, 1 and 2, the EI delay, HALT,
+// a request raised by a handler, and the binding of a build for fixed handlers.
 // T-state figures are the Z80's documented ones.
+//
+// Built twice: as is, EXECZ80 runs its own build of the core over the handler
+// block; with VELBOR_TEST_BOUND_CORE every test runs a build over a bus that
+// calls the recording handlers by name, bound with Z80BindCore as the board
+// binds its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "z80/z80.h"
+#include "z80/z80_core.h"
 
 namespace {
 
@@ -38,14 +45,30 @@ class Execz80 : public ::testing::Test {
         active = this;
         RESETZ80(&regs);
         regs.SP = kStackTop;
+#ifdef VELBOR_TEST_BOUND_CORE
+        Z80BindCore(handlers, &RunRecordingCore);
+#endif
     }
-    void TearDown() override { active = nullptr; }
+    void TearDown() override {
+        Z80BindCore(handlers, nullptr);
+        active = nullptr;
+    }
 
-    std::uint8_t& Ram(std::uint16_t address) { return memory[Z80RamPlane + address]; }
-    std::uint8_t& Rom(std::uint16_t address) { return memory[Z80RomPlane + address]; }
-    std::uint8_t& Type(std::uint16_t address) { return memory[Z80AccessPlane + address]; }
-    std::uint8_t A() const { return regs.AF >> 8; }
-    std::uint16_t StackWord() { return Ram(regs.SP) | Ram(regs.SP + 1) << 8; }
+    std::uint8_t& Ram(std::uint16_t address) {
+        return memory[Z80RamPlane + address];
+    }
+    std::uint8_t& Rom(std::uint16_t address) {
+        return memory[Z80RomPlane + address];
+    }
+    std::uint8_t& Type(std::uint16_t address) {
+        return memory[Z80AccessPlane + address];
+    }
+    std::uint8_t A() const {
+        return regs.AF >> 8;
+    }
+    std::uint16_t StackWord() {
+        return Ram(regs.SP) | Ram(regs.SP + 1) << 8;
+    }
 
     // Runs one call as the board does and returns what the core left in the budget.
     std::int32_t Run(std::int32_t budget, std::uint8_t vector = 0) {
@@ -53,12 +76,37 @@ class Execz80 : public ::testing::Test {
         return budget;
     }
 
-    static std::uint8_t OnRead(std::uint16_t address) {
+  public:
+    // Out of line: the bound build calls them from every access, and inlined
+    // there they would only slow the sanitizer build down.
+    [[gnu::noinline]] static std::uint8_t OnRead(std::uint16_t address) {
         active->accesses.push_back({false, address, active->bus[address]});
+        active->RaiseIfAt(address);
         return active->bus[address];
     }
-    static void OnWrite(std::uint16_t address, std::uint8_t value) {
+    [[gnu::noinline]] static void OnWrite(std::uint16_t address, std::uint8_t value) {
         active->accesses.push_back({true, address, value});
+        active->RaiseIfAt(address);
+    }
+
+  protected:
+    // A handler that raises the interrupt request, as a board's latch could.
+    void RaiseIfAt(std::uint16_t address) {
+        if (raiseAt == address) request |= Z80InterruptBit;
+    }
+
+    // The core built for OnRead and OnWrite, fetching code as the board's does.
+    struct RecordingBus {
+        static constexpr bool CodeInRom = true;
+        static std::uint8_t read(std::uint16_t address) { return OnRead(address); }
+        static void write(std::uint16_t address, std::uint8_t value) { OnWrite(address, value); }
+        static std::uint8_t in(std::uint16_t) { return 0xFF; }
+    };
+    static void RunRecordingCore(std::uint8_t* memory, Z80Registers* registers,
+                                 std::int32_t* budget, std::uint32_t* request,
+                                 std::uint8_t vector) {
+        velbor::z80::Core<RecordingBus> core(memory, request, RecordingBus{});
+        *budget = core.run(*registers, *budget, vector);
     }
 
     static inline Execz80* active = nullptr;
@@ -67,6 +115,7 @@ class Execz80 : public ::testing::Test {
     std::vector<Access> accesses;
     Z80Registers regs{};
     std::uint32_t request = 0;
+    std::optional<std::uint16_t> raiseAt{};
     const MemoryHandlers handlers{OnRead, OnWrite};
 };
 
@@ -338,6 +387,134 @@ TEST_P(ControlFlow, EndsInTheExpectedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Execz80, ControlFlow, ::testing::ValuesIn(kFlowCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------
+// A handler that raises the request: taken before the next instruction when
+// IFF1 lets it through, left pending otherwise. The access is at kData, handled.
+
+struct RaiseCase {
+    const char* name;
+    std::vector<std::uint8_t> program;  // at kOrigin, NOPs after it
+    std::uint8_t iff;
+    std::int32_t budget;
+    std::uint16_t pc;                       // after the call
+    std::int32_t left;                      // what the call left in the budget word
+    std::uint32_t request;                  // after the call
+    std::optional<std::uint16_t> pushed{};  // the return address on the stack, if any
+};
+
+void PrintTo(const RaiseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Mode 1: acceptance 13 T-states, then one NOP at 0x0038.
+const RaiseCase kRaiseCases[] = {
+    {"ByAWriteTakenAfterIt", kLdDataFromA, 1, 13 + 13 + 4, 0x0039, 0, 0, kOrigin + 3},
+    {"ByAReadTakenAfterIt", kLdAFromData, 1, 13 + 13 + 4, 0x0039, 0, 0, kOrigin + 3},
+    {"ByOutTakenAfterIt", {0xD3, 0xDE}, 1, 11 + 13 + 4, 0x0039, 0, 0, kOrigin + 2},
+    {"WithInterruptsOffLeftPending", kLdDataFromA, 0, 13 + 13 + 4, kOrigin + 3 + 5, -3,
+     Z80InterruptBit},
+};
+
+class HandlerRaises : public Execz80, public ::testing::WithParamInterface<RaiseCase> {};
+
+TEST_P(HandlerRaises, TheRequestIsSeenAtTheNextInstruction) {
+    const RaiseCase& c = GetParam();
+    std::copy(c.program.begin(), c.program.end(), &Ram(kOrigin));
+    Type(kData) = AccessHandled;
+    regs.PC = kOrigin;
+    regs.IFF1 = regs.IFF2 = c.iff;
+    regs.IM = 1;
+    raiseAt = c.program[0] == 0xD3 ? 0x00DE : kData;  // OUT reaches the handler with its port
+
+    const std::int32_t left = Run(c.budget);
+
+    EXPECT_EQ(regs.PC, c.pc);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(request, c.request);
+    EXPECT_EQ(accesses.size(), 1u);
+    if (c.pushed) {
+        EXPECT_EQ(regs.SP, kStackTop - 2);
+        EXPECT_EQ(StackWord(), *c.pushed);
+    } else {
+        EXPECT_EQ(regs.SP, kStackTop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Execz80, HandlerRaises, ::testing::ValuesIn(kRaiseCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------
+// Binding: EXECZ80 hands a call to the bound build only for its exact handlers.
+
+struct BoundCall {
+    int calls = 0;
+    std::uint8_t* memory = nullptr;
+    Z80Registers* registers = nullptr;
+    std::uint32_t* request = nullptr;
+    std::uint8_t vector = 0;
+} g_bound;
+
+void RecordBoundCall(std::uint8_t* memory, Z80Registers* registers, std::int32_t* budget,
+                     std::uint32_t* request, std::uint8_t vector) {
+    g_bound = {g_bound.calls + 1, memory, registers, request, vector};
+    *budget = -7;
+}
+
+std::uint8_t OtherRead(std::uint16_t) {
+    return 0;
+}
+void OtherWrite(std::uint16_t, std::uint8_t) {}
+
+struct BindCase {
+    const char* name;
+    MemoryHandlers bound;    // the pair bound to RecordBoundCall
+    MemoryHandlers passed;   // the pair EXECZ80 is given
+    bool unbindFirst;        // the binding dropped again before the call
+    bool runsTheBoundBuild;  // else the core's own: four NOPs run
+};
+
+void PrintTo(const BindCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const BindCase kBindCases[] = {
+    {"SamePair", {OtherRead, OtherWrite}, {OtherRead, OtherWrite}, false, true},
+    {"OtherReadHandler", {OtherRead, OtherWrite}, {Execz80::OnRead, OtherWrite}, false, false},
+    {"OtherWriteHandler", {OtherRead, OtherWrite}, {OtherRead, Execz80::OnWrite}, false, false},
+    {"Dropped", {OtherRead, OtherWrite}, {OtherRead, OtherWrite}, true, false},
+};
+
+class Binding : public Execz80, public ::testing::WithParamInterface<BindCase> {};
+
+TEST_P(Binding, PicksTheBuild) {
+    const BindCase& c = GetParam();
+    g_bound = {};
+    Z80BindCore(c.bound, &RecordBoundCall);
+    if (c.unbindFirst) Z80BindCore(c.bound, nullptr);
+    std::int32_t budget = 16;
+    request = Z80InterruptBit;
+
+    EXECZ80(memory.data(), &regs, &c.passed, &budget, &request, 0x42);
+    Z80BindCore(c.bound, nullptr);
+
+    if (c.runsTheBoundBuild) {
+        EXPECT_EQ(g_bound.calls, 1);
+        EXPECT_EQ(g_bound.memory, memory.data());
+        EXPECT_EQ(g_bound.registers, &regs);
+        EXPECT_EQ(g_bound.request, &request);
+        EXPECT_EQ(g_bound.vector, 0x42);
+        EXPECT_EQ(budget, -7);
+        EXPECT_EQ(regs.PC, 0);
+    } else {
+        EXPECT_EQ(g_bound.calls, 0);
+        EXPECT_EQ(budget, 0);
+        EXPECT_EQ(regs.PC, 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Execz80, Binding, ::testing::ValuesIn(kBindCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

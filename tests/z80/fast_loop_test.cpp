@@ -1,7 +1,7 @@
-// The core leaves its fast loop after every handler call, EI, RETI/RETN and
-// HALT, and may do so in the middle of an interrupt acceptance. Whatever the
-// exit, the budget word must count every T-state run and the run must go on
-// to the end of the budget.
+// The core leaves its fast loop after EI, RETI/RETN, HALT and a handler call
+// that leaves a request IFF1 lets through, and may do so in the middle of an
+// interrupt acceptance. Whatever the exit, the budget word must count every
+// T-state run and the run must go on to the end of the budget.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -142,6 +142,22 @@ std::string Describe(const Z80Registers& r, int tstates) {
     return text;
 }
 
+// Fuse's data predates the hardware measurements of a block instruction
+// interrupted mid-repeat: there it leaves bits 5 and 3 of F (and, for the I/O
+// forms, H, P and MEMPTR) as a final step would. Those fields are left out of
+// the comparison for such a step; block_repeat_test.cpp checks them.
+bool RepeatsBlockStep(const FuseCase& c, const std::uint8_t* ram) {
+    const std::uint16_t pc = c.input.words[11];
+    const std::uint8_t op = ram[static_cast<std::uint16_t>(pc + 1)];
+    return ram[pc] == 0xED && (op & 0xF4) == 0xB0 && c.expected.words[11] == pc;
+}
+
+void MaskRepeatFields(Z80Registers& regs, bool io) {
+    constexpr std::uint16_t kXY = 0x28, kHP = 0x14;
+    regs.AF &= static_cast<std::uint16_t>(~(io ? kXY | kHP : kXY));
+    if (io) regs.MEMPTR = 0;
+}
+
 class FuseTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(FuseTest, MatchesFuse) {
@@ -155,6 +171,8 @@ TEST_P(FuseTest, MatchesFuse) {
     std::vector<std::uint8_t> expectedRam(ram, ram + 0x10000);
     Apply(c.expected.memory, expectedRam.data());
 
+    const bool repeats = RepeatsBlockStep(c, ram);
+    const bool io = repeats && (ram[static_cast<std::uint16_t>(c.input.words[11] + 1)] & 2) != 0;
     Z80Registers regs = ToRegisters(c.input);
     const MemoryHandlers handlers{UnexpectedRead, IgnoreWrite};
     std::int32_t budget = c.input.tstates;
@@ -162,8 +180,12 @@ TEST_P(FuseTest, MatchesFuse) {
     EXECZ80WithPorts(machine.data(), &regs, &handlers, &budget, &request, 0xFF, PortHighByte);
 
     regs.Q = 0, regs.EIPending = 0;  // internal state Fuse does not show
-    EXPECT_EQ(Describe(regs, c.input.tstates - budget),
-              Describe(ToRegisters(c.expected), c.expected.tstates));
+    Z80Registers expected = ToRegisters(c.expected);
+    if (repeats) {
+        MaskRepeatFields(regs, io);
+        MaskRepeatFields(expected, io);
+    }
+    EXPECT_EQ(Describe(regs, c.input.tstates - budget), Describe(expected, c.expected.tstates));
     for (std::size_t a = 0; a < 0x10000; ++a) {
         ASSERT_EQ(int{ram[a]}, int{expectedRam[a]}) << "memory at " << std::hex << a;
     }

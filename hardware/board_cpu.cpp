@@ -1,0 +1,31 @@
+// The board's build of the Z80 core. Its code runs from the program ROM and
+// its RAM sits behind the handlers, so opcode and operand fetches test for ROM
+// before the other access types.
+#include "hardware/board_cpu.h"
+
+#include "hardware/io_handlers.h"
+#include "z80/z80_core.h"
+
+namespace pacmanhw {
+namespace {
+
+struct BoardBus {
+    static constexpr bool CodeInRom = true;
+    static std::uint8_t read(std::uint16_t address) { return ReadHandler(address); }
+    static void write(std::uint16_t address, std::uint8_t value) { WriteHandler(address, value); }
+    static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }  // no input ports served
+};
+
+void RunBoardCpu(std::uint8_t* memory, Z80Registers* registers, std::int32_t* cycleBudget,
+                 std::uint32_t* interruptRequest, std::uint8_t interruptVector) {
+    velbor::z80::Core<BoardBus> core(memory, interruptRequest, BoardBus{});
+    *cycleBudget = core.run(*registers, *cycleBudget, interruptVector);
+}
+
+}  // namespace
+
+void BindBoardCpu() {
+    Z80BindCore({&ReadHandler, &WriteHandler}, &RunBoardCpu);
+}
+
+}  // namespace pacmanhw
