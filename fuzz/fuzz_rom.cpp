@@ -29,6 +29,7 @@
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
              const ScratchRoms& roms) {
     const drivers::GameDriver& driver = drivers::DriverAt(driverIndex);
     probe::ProbeWindows windows;
-    probe::RecordingMessages messages;
+    testing_support::RecordingMessageBox messages;
     headless::IniSettingsStore store;
     const bool singles = random.Below(4) == 0;
     platform::FileSystem files(roms.Write(driver, image, singles));

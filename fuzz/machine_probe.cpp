@@ -32,9 +32,10 @@ bool SameMaps(const pacmanhw::TileTables& a, const pacmanhw::TileTables& b) {
 
 }  // namespace
 
-ProbeSurface::ProbeSurface(int scale)
+ProbeSurface::ProbeSurface(int scale, bool logCalls)
     : extentWidth_(pacmanhw::FrameWidth * scale),
       extentHeight_(pacmanhw::FrameHeight * scale),
+      logCalls_(logCalls),
       pixels_(static_cast<std::size_t>(extentWidth_) * static_cast<std::size_t>(extentHeight_)) {}
 
 void ProbeSurface::Clear() {
@@ -48,6 +49,7 @@ void ProbeSurface::SetGeometry(double, double, double width, double height) {
 
 void ProbeSurface::PSet(float x, float y, std::uint32_t colour) {
     ++pixelsSet_;
+    if (logCalls_) calls.push_back({static_cast<int>(x), static_cast<int>(y), colour});
     if (!InPalette(colour)) ++foreign_;
     if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(extentWidth_) &&
           y < static_cast<float>(extentHeight_))) {
@@ -103,11 +105,6 @@ void ProbeWindows::HideWindow(platform::Window window) {
 
 bool ProbeWindows::WindowVisible(platform::Window window) const {
     return windowVisible_[window == platform::Window::Main ? 0 : 1];
-}
-
-void RecordingMessages::Show(const std::string& text, const std::string& title,
-                             platform::MessageIcon, const std::string& detail) {
-    shown.push_back({text, title, detail});
 }
 
 void RunWatch::Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image,

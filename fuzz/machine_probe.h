@@ -2,7 +2,8 @@
 // that check where and in what colour the renderers draw, a window system
 // whose event pump runs a hook once per frame and notices nested pumps, and a
 // watch that checks, after every frame, what a run must never change. Shared
-// by the fuzz target and the hardening tests; it allocates nothing per frame.
+// by the fuzz target and the tests; it allocates nothing per frame unless a
+// surface is told to log its calls.
 #ifndef VELBOR_FUZZ_MACHINE_PROBE_H
 #define VELBOR_FUZZ_MACHINE_PROBE_H
 
@@ -16,18 +17,24 @@
 
 #include "drivers/game_driver.h"
 #include "hardware/tile_tables.h"
-#include "platform/message_box.h"
 #include "platform/picture_surface.h"
 #include "platform/window_system.h"
 
 namespace probe {
 
+// One PSet call, its coordinates cut to whole pixels.
+struct PixelSet {
+    int x, y;
+    std::uint32_t colour;
+    bool operator==(const PixelSet&) const = default;
+};
+
 // Keeps the pixels it is given at up to scale x the frame buffers' extent and
 // counts every pixel outside that extent and every colour that is not in the
-// running driver's palettes.
+// running driver's palettes. With logCalls it also keeps every PSet in order.
 class ProbeSurface final : public platform::PictureSurface {
   public:
-    explicit ProbeSurface(int scale);
+    explicit ProbeSurface(int scale, bool logCalls = false);
 
     void Clear() override;
     void SetGeometry(double left, double top, double width, double height) override;
@@ -46,11 +53,14 @@ class ProbeSurface final : public platform::PictureSurface {
     std::span<const std::uint32_t> Pixels() const { return pixels_; }
     int Stride() const { return extentWidth_; }
 
+    std::vector<PixelSet> calls;  // with logCalls only
+
   private:
     bool InPalette(std::uint32_t colour);
 
     int extentWidth_, extentHeight_;
     int width_ = 0, height_ = 0;
+    bool logCalls_;
     bool visible_ = false;
     std::vector<std::uint32_t> pixels_;
     std::int64_t pixelsSet_ = 0, outside_ = 0, foreign_ = 0;
@@ -93,18 +103,6 @@ class ProbeWindows final : public platform::WindowSystem {
     std::int64_t pumps_ = 0;
     int depth_ = 0, maxDepth_ = 0;
     bool playItemsEnabled_ = true, stopEnabled_ = false;
-};
-
-// Records what the user would be shown.
-class RecordingMessages final : public platform::MessageBox {
-  public:
-    void Show(const std::string& text, const std::string& title, platform::MessageIcon icon,
-              const std::string& detail) override;
-
-    struct Message {
-        std::string text, title, detail;
-    };
-    std::vector<Message> shown;
 };
 
 // What a run must leave alone, checked after every frame: the RomPlane as the

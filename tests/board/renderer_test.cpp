@@ -2,18 +2,17 @@
 // ShownFrame comparisons, sprite slots, clipping, mirroring, transparency,
 // the first-draw gate, the full redraw and the scan-line doubling.
 #include <cstdint>
-#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "board_fixture.h"
 #include "drivers/pacman.h"
+#include "fuzz/machine_probe.h"
 #include "hardware/graphics_decoder.h"
 #include "hardware/io_handlers.h"
 #include "hardware/scanline_renderer.h"
 #include "hardware/screen_renderer.h"
-#include "platform/picture_surface.h"
 
 namespace {
 
@@ -21,31 +20,7 @@ using pacmanhw::Frames;
 using pacmanhw::RamByte;
 using pacmanhw::Tiles;
 
-struct PixelSet {
-    int x, y;
-    std::uint32_t colour;
-    bool operator==(const PixelSet&) const = default;
-};
-
-class RecordingSurface : public platform::PictureSurface {
-  public:
-    std::vector<PixelSet> calls;
-    std::map<std::pair<int, int>, std::uint32_t> pixels;  // last colour per pixel
-
-    void Clear() override { pixels.clear(); }
-    void SetGeometry(double, double, double, double) override {}
-    void Show() override {}
-    void Hide() override {}
-    bool Visible() const override { return true; }
-    void PSet(float x, float y, std::uint32_t colour) override {
-        calls.push_back({static_cast<int>(x), static_cast<int>(y), colour});
-        pixels[{static_cast<int>(x), static_cast<int>(y)}] = colour;
-    }
-    std::uint32_t At(int x, int y) const {
-        const auto it = pixels.find({x, y});
-        return it == pixels.end() ? 0 : it->second;
-    }
-};
+using probe::PixelSet;
 
 constexpr const drivers::PaletteTable& Colours = drivers::pacman::Palette;
 constexpr int Red = 1;      // palette 1: black, 0xFF0000, 0xFFFFFF, 0x0000FF
@@ -63,7 +38,7 @@ constexpr int LastPixel = 5;   // only (15, 15), index 1
 // offsets 1008..1023 go to HiddenCell.
 class RendererTest : public BoardTest {
   protected:
-    RecordingSurface surface;
+    probe::ProbeSurface surface{2, true};  // both renderers' extents, every call kept
 
     void SetUp() override {
         BoardTest::SetUp();
@@ -91,7 +66,7 @@ class RendererTest : public BoardTest {
     void Restart() {
         SetUp();
         surface.calls.clear();
-        surface.pixels.clear();
+        surface.Clear();
     }
 
     static int Offset(int column, int row) { return row * 28 + column; }
@@ -152,8 +127,8 @@ TEST_F(RendererTest, NothingIsComposedDrawnOrClearedBeforeTheScreenIsReady) {
 
     pacmanhw::ScreenReady = true;
     Frame();
-    EXPECT_EQ(surface.At(40, 40), Colours[Red][2]);
-    EXPECT_EQ(surface.At(60, 60), Colours[Red][1]);
+    EXPECT_EQ(surface.Pixel(40, 40), Colours[Red][2]);
+    EXPECT_EQ(surface.Pixel(60, 60), Colours[Red][1]);
     EXPECT_FALSE(Tiles.TileDirty[p]);
 }
 
@@ -215,7 +190,7 @@ TEST_F(RendererTest, ForceFullRedrawRepaintsEveryNonBlackPixel) {
         EXPECT_LT(call.y, 288);
         EXPECT_NE(call.colour, 0u);
     }
-    EXPECT_EQ(surface.At(8 * 27 + 7, 8 * 35), Colours[Red][2]);
+    EXPECT_EQ(surface.Pixel(8 * 27 + 7, 8 * 35), Colours[Red][2]);
 }
 
 TEST_F(RendererTest, SpritesClipAtTheLeftAndRightEdges) {
@@ -265,7 +240,7 @@ TEST_F(RendererTest, SpritesStayInsideColumns1To223) {
         EXPECT_GE(call.y, 1);
         EXPECT_LE(call.y, 287);
     }
-    EXPECT_EQ(surface.At(223, 287), Colours[Red][1]);
+    EXPECT_EQ(surface.Pixel(223, 287), Colours[Red][1]);
     EXPECT_EQ(surface.calls.size(), 15u * 16 + 1);
 }
 
@@ -291,7 +266,7 @@ TEST_F(RendererTest, LowerSlotsAreDrawnOverHigherOnes) {
     pacmanhw::DrawSprites(surface);
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t expected = i < 8 ? Colours[Red][1] : Colours[Blue][1];
-        EXPECT_EQ(surface.At(80 + i, 97), expected) << "column " << i;
+        EXPECT_EQ(surface.Pixel(80 + i, 97), expected) << "column " << i;
     }
     EXPECT_EQ(Frames.ShownFrame[80][90], Colours[Red][1]);
 }
@@ -330,8 +305,8 @@ TEST_F(RendererTest, TransparencyFollowsTheResultingColour) {
         PlaceSprite(1, c.code, 0, c.palette, 30, 30);
         pacmanhw::DrawSprites(surface);
         EXPECT_EQ(surface.calls.size(), 256 + c.drawn);
-        EXPECT_EQ(surface.At(30, 30), c.atCorner);
-        EXPECT_EQ(surface.At(45, 45), c.atMiddle);
+        EXPECT_EQ(surface.Pixel(30, 30), c.atCorner);
+        EXPECT_EQ(surface.Pixel(45, 45), c.atMiddle);
     }
 }
 
@@ -390,8 +365,8 @@ TEST_F(RewriteTest, ARewrittenCellChangesOnlyWithItsCodeOrPalette) {
         Frame();
         EXPECT_EQ(surface.calls.size(), c.drawn);
         EXPECT_EQ(Frames.ComposedFrame[87][87], c.shown);
-        EXPECT_EQ(surface.At(80, 80), c.shown);
-        EXPECT_EQ(surface.At(87, 87), c.shown);
+        EXPECT_EQ(surface.Pixel(80, 80), c.shown);
+        EXPECT_EQ(surface.Pixel(87, 87), c.shown);
     }
 }
 
@@ -477,13 +452,13 @@ TEST_F(RewriteTest, NewTileImagesOrPalettesShowWithoutAWrite) {
         pacmanhw::DecodeTiles();
         WriteTile(p, 8, Red);
         Frame();
-        ASSERT_EQ(surface.At(80, 80), Colours[Red][3]);
+        ASSERT_EQ(surface.Pixel(80, 80), Colours[Red][3]);
         surface.calls.clear();
         c.change();
         Frame();
         EXPECT_EQ(surface.calls.size(), 64u);
-        EXPECT_EQ(surface.At(80, 80), c.shown);
-        EXPECT_EQ(surface.At(87, 87), c.shown);
+        EXPECT_EQ(surface.Pixel(80, 80), c.shown);
+        EXPECT_EQ(surface.Pixel(87, 87), c.shown);
     }
     pacmanhw::UsePalettes(&Colours);
 }

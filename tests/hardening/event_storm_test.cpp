@@ -12,6 +12,7 @@
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
 #include "hardware/board_state.h"
+#include "programs/hiscore_keeper.h"
 #include "tests/hardening/machine_fixture.h"
 
 namespace hardening {
@@ -44,7 +45,7 @@ class EventStormTest : public MachineTest {
     EventStormTest() {
         // A run nested in a pump would never see the outer hook's stop.
         windows.SetNestedHook([] { emu::HandleKeyDown(EscKey, 0); });
-        WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+        WriteBytes(romFolder / "pacman.rom", ProgramImage("hiscore_keeper"));
         for (const char* key : {"20104", "20105", "20106"})
             memoryStore.Save("Zepik", "PacmanHiScore", key, "42");
     }
@@ -95,8 +96,12 @@ TEST_F(EventStormTest, TheCpuSeesTheLastStateOfEveryKeyAndEveryTap) {
     int checkedFrames = 0;
     Run("pacman", 60, [&](std::int64_t frame) {
         if (frame > 0) {  // this frame's interrupt copied the ports the last storm left
-            EXPECT_EQ(emu::RamPlane()[0x4E10], PortValue(seen, false)) << "frame " << frame;
-            EXPECT_EQ(emu::RamPlane()[0x4E11], PortValue(seen, true)) << "frame " << frame;
+            EXPECT_EQ(emu::RamPlane()[z80_programs::hiscore_keeper::Port0Copy],
+                      PortValue(seen, false))
+                << "frame " << frame;
+            EXPECT_EQ(emu::RamPlane()[z80_programs::hiscore_keeper::Port1Copy],
+                      PortValue(seen, true))
+                << "frame " << frame;
             ++checkedFrames;
         }
         EXPECT_EQ(InputFlags(), held) << "taps released after frame " << frame;
@@ -128,23 +133,13 @@ TEST_F(EventStormTest, EscEnterAndPlayInterleavedEndTheRunAfterTheCurrentFrame) 
     ExpectEndedOnceAfterFrame(StopFrame);
 }
 
-// Ticks one per query; 5,000 per second makes a frame slot 100 ticks.
-class SteppingCounter final : public platform::PerformanceCounter {
-  public:
-    bool Query(std::int64_t& ticks) override {
-        ticks = ++now_;
-        return true;
-    }
-    std::int64_t Frequency() override { return 5000; }
-
-  private:
-    std::int64_t now_ = 0;
-};
-
 TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     constexpr std::int64_t StopFrame = 5;
     constexpr int StopAtPump = 10;  // of the stop frame's pumps: the 1st is the frame's own
-    SteppingCounter stepping;
+    // Ticks one per query; 5,000 per second makes a frame slot 100 ticks.
+    testing_support::FakeCounter stepping;
+    stepping.now = stepping.step = 1;
+    stepping.frequency = 5000;
     counter = &stepping;
     Install();
     emu::InitFramePacing();

@@ -4,9 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "control/emu.h"
@@ -15,52 +12,6 @@
 #include "platform/qt/qt_settings_store.h"
 
 namespace hardening {
-
-ScratchFolder::ScratchFolder() {
-    const char* temp = std::getenv("TMPDIR");
-    std::string pattern =
-        (std::filesystem::path(temp != nullptr ? temp : "/tmp") / "velbor-hardening-XXXXXX")
-            .string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    // Tests take rights away; give them back so that everything can go.
-    std::error_code ignored;
-    const auto restore = [&](const std::filesystem::path& path) {
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-    };
-    restore(path_);
-    for (auto entry = std::filesystem::recursive_directory_iterator(path_, ignored);
-         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored))
-        if (!entry->is_symlink(ignored)) restore(entry->path());
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::uint8_t> Program(std::string_view name) {
-    const auto bytes =
-        ReadBytes(std::filesystem::path(VELBOR_HARDENING_PROGRAMS) / (std::string(name) + ".rom"));
-    if (bytes.empty()) ADD_FAILURE() << "test program " << name << " is not built";
-    return bytes;
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteText(const std::filesystem::path& path, std::string_view text) {
-    WriteBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
 
 void OpenToAll(const std::filesystem::path& folder) {
     std::filesystem::permissions(folder, std::filesystem::perms::all);

@@ -21,28 +21,14 @@
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
+#include "tests/headless/test_platform.h"
 
 namespace hardening {
 
-// A folder under $TMPDIR that is removed with everything in it.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// The bytes of a test program assembled at build time (programs/NAME.asm).
-std::vector<std::uint8_t> Program(std::string_view name);
-// Whole bytes of a file; empty when it cannot be read.
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-void WriteText(const std::filesystem::path& path, std::string_view text);
+using testing_support::ProgramImage;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+using testing_support::WriteText;
 
 // Root reads and writes every file whatever its mode, so checks that need a
 // file to be unreadable or a folder unwritable run check in a child process
@@ -94,10 +80,10 @@ class MachineTest : public ::testing::Test {
     void Run(std::string_view module, std::int64_t frames,
              const std::function<void(std::int64_t)>& each = {});
 
-    ScratchFolder scratch;
+    testing_support::TempDir scratch;
     std::filesystem::path romFolder = scratch.Path();
     probe::ProbeWindows windows;
-    probe::RecordingMessages messages;
+    testing_support::RecordingMessageBox messages;
     headless::IniSettingsStore memoryStore;
     platform::SettingsStore* store = &memoryStore;
     platform::PerformanceCounter* counter = &platform::SteadyClockCounter();

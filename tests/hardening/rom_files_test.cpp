@@ -225,7 +225,7 @@ class RomFilesTest : public MachineTest {
 TEST_F(RomFilesTest, EachLayoutLoadsWhatItHoldsOrReportsTheMissingFile) {
     for (const RomCase& romCase : RomCases) {
         SCOPED_TRACE(romCase.name);
-        ScratchFolder folder;
+        testing_support::TempDir folder;
         romFolder = folder.Path();
         messages.shown.clear();
         RomSetBuilder builder(folder.Path());

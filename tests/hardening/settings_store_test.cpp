@@ -167,7 +167,7 @@ TEST_P(StoreFileTest, BadStoredValuesAreIgnoredAndTheStoreStaysWhole) {
         const std::string_view text = storeCase.file;
         const auto file = scratch.Path() / "Zepik.ini";
         WriteText(file, text);
-        WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+        WriteBytes(romFolder / "pacman.rom", ProgramImage("hiscore_keeper"));
         const auto restored = RunWithStoreFile(file);
         ASSERT_TRUE(restored.has_value()) << "the run did not reach its restore";
         if (*restored != storeCase.alternative) {
@@ -189,7 +189,7 @@ TEST_F(SettingsStoreTest, OnlyPlainDecimalBytesAreRestored) {
         {"\t7", 0x11},     {"7\n", 0x11},  {"+7", 0x11},  {"-0", 0x11},   {"", 0x11},
         {"1e2", 0x11},     {"0x10", 0x11}, {"256", 0x11}, {"9999", 0x11}, {"4294967303", 0x11},
         {"\xd9\xa3", 0x11}};  // an Arabic-Indic digit three
-    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    WriteBytes(romFolder / "pacman.rom", ProgramImage("hiscore_keeper"));
     for (const Text& text : texts) {
         SCOPED_TRACE(testing::PrintToString(std::string(text.text)));
         MapStore exact;
@@ -216,7 +216,7 @@ TEST_P(StoreFileTest, UnusableSettingsPathsStillRun) {
     } paths[] = {{scratch.Path() / "no such folder" / "Zepik.ini", std::strerror(ENOENT)},
                  {scratch.Path() / "plain file" / "Zepik.ini", std::strerror(ENOTDIR)},
                  {scratch.Path() / "folder" / "Zepik.ini", std::strerror(EISDIR)}};
-    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    WriteBytes(romFolder / "pacman.rom", ProgramImage("hiscore_keeper"));
     for (const auto& [path, reason] : paths) {
         SCOPED_TRACE(path.string());
         const std::size_t toldBefore = messages.shown.size();
@@ -241,7 +241,7 @@ TEST_P(StoreFileTest, UnwritableFolderKeepsTheOldHiScore) {
     const auto file = folder / "Zepik.ini";
     const std::string text = "[PacmanHiScore]\n20104=80\n20105=37\n20106=2\n";
     WriteText(file, text);
-    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    WriteBytes(romFolder / "pacman.rom", ProgramImage("hiscore_keeper"));
     OpenToAll(scratch.Path());
     std::filesystem::permissions(folder, std::filesystem::perms::all);
     std::filesystem::permissions(folder,
@@ -266,7 +266,7 @@ TEST_P(StoreFileTest, UnreadableFileKeepsItsHiScore) {
     const auto file = scratch.Path() / "config" / "Zepik.ini";
     const std::string text = "[PacmanHiScore]\n20104=0\n20105=80\n20106=153\n";
     WriteText(file, text);
-    WriteBytes(romFolder / "pacman.rom", Program("hiscore_keeper"));
+    WriteBytes(romFolder / "pacman.rom", ProgramImage("hiscore_keeper"));
     OpenToAll(scratch.Path());
     MakeInaccessible(file);
     RunWithoutRights([&] {

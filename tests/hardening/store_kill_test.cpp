@@ -41,7 +41,7 @@ std::string StoreFile(int score) {
 [[noreturn]] void WriteHiScoresUntilKilled(const StoreKind& kind, const std::filesystem::path& file,
                                            int old, int ready) {
     const std::unique_ptr<platform::SettingsStore> fileStore = kind.open(file);
-    probe::RecordingMessages messages;
+    testing_support::RecordingMessageBox messages;
     emu::InstallPlatform({nullptr, fileStore.get(), nullptr, nullptr, &messages, nullptr});
     emu::State().HiScoreLoaded = true;
     const drivers::GameDriver& pacman = drivers::DriverAt(*drivers::FindDriver("pacman"));
@@ -69,7 +69,7 @@ std::optional<int> WholeScore(const headless::IniSections& sections) {
 class StoreKillTest : public testing::TestWithParam<StoreKind> {};
 
 TEST_P(StoreKillTest, AKilledWriterLeavesTheOldOrANewHiScoreWhole) {
-    ScratchFolder scratch;
+    testing_support::TempDir scratch;
     const auto file = scratch.Path() / "Zepik.ini";
     std::mt19937 random(20261224);
     int unchanged = 0, replaced = 0;

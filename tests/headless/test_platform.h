@@ -1,66 +1,26 @@
-// Test support: the headless platform installed for the emu module with a
-// controllable counter and recording message box and help viewer, the process-
-// wide state put back to program start, temporary folders, and a ROM set of
-// the board test program laid out for the pacman driver.
+// Test support: the headless platform installed for the emu module with the
+// fakes of fakes.h, the process-wide state put back to program start, temporary folders and whole
+// files, and the test programs assembled by the build.
 #ifndef VELBOR_TESTS_HEADLESS_TEST_PLATFORM_H
 #define VELBOR_TESTS_HEADLESS_TEST_PLATFORM_H
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/ini_settings_store.h"
-#include "platform/help_viewer.h"
-#include "platform/message_box.h"
-#include "platform/performance_counter.h"
+#include "programs/test_program.h"
+#include "tests/support/fakes.h"
 
 namespace testing_support {
 
-// Each query returns the current value, then advances it by step.
-class FakeCounter final : public platform::PerformanceCounter {
-  public:
-    bool available = true;
-    std::int64_t now = 0;
-    std::int64_t step = 0;
-    std::int64_t frequency = 1'000'000'000;
-    int queries = 0;
-
-    bool Query(std::int64_t& ticks) override;
-    std::int64_t Frequency() override { return frequency; }
-};
-
-struct ShownMessage {
-    std::string text, title, detail;
-    platform::MessageIcon icon;
-};
-
-class RecordingMessageBox final : public platform::MessageBox {
-  public:
-    std::vector<ShownMessage> shown;
-    void Show(const std::string& text, const std::string& title, platform::MessageIcon icon,
-              const std::string& detail) override {
-        shown.push_back({text, title, detail, icon});
-    }
-};
-
-struct HelpCall {
-    std::string path;
-    int command;
-    std::uint32_t data;
-};
-
-class RecordingHelpViewer final : public platform::HelpViewer {
-  public:
-    std::vector<HelpCall> calls;
-    void Open(const std::string& path, int command, std::uint32_t data) override {
-        calls.push_back({path, command, data});
-    }
-};
-
-// A folder under the system's temporary directory, removed with its contents.
+// A folder under the system's temporary directory ($TMPDIR), removed with its
+// contents; rights a test took away are given back first.
 class TempDir {
   public:
     TempDir();
@@ -74,6 +34,17 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// Whole bytes of a file; empty when it cannot be read.
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+// Writes the file whole, creating its folders.
+void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void WriteText(const std::filesystem::path& path, std::string_view text);
+
+// The image of a test program the build assembled from programs/NAME.asm; its
+// capitalised labels are the constants of "programs/NAME.h". Throws when the
+// image is missing.
+std::vector<std::uint8_t> ProgramImage(std::string_view name);
 
 // The platform the emu module runs on in a test; the constructor installs it and
 // returns every process-wide state of the module and the board to program start.
@@ -95,14 +66,14 @@ class TestPlatform {
 // The stored text of a hi-score key, or "" when it is missing.
 std::string Stored(headless::IniSettingsStore& store, const std::string& section, int address);
 
-// A combined pacman.rom of the test program below, 0x6000 bytes.
+// A combined pacman.rom of test_program.asm, 0x6000 bytes.
 std::vector<std::uint8_t> TestProgramRomSet();
 
-// Where the test program keeps its state (CPU addresses).
-constexpr std::uint16_t InterruptCounter = 0x4C00;  // 16 bits, +1 per interrupt
-constexpr std::uint16_t WrongVectorMark = 0x4C10;   // 0xEE once the routine of vector 0 ran
-constexpr std::uint16_t PortCopy = 0x4C20;          // input port 1 as the last interrupt read it
-constexpr int GateInterrupt = 5;                    // the interrupt that writes 0x3C to 0x4040
+// Where the test program keeps its state.
+using z80_programs::test_program::GateInterrupt;
+using z80_programs::test_program::InterruptCounter;
+using z80_programs::test_program::PortCopy;
+using z80_programs::test_program::WrongVectorMark;
 
 }  // namespace testing_support
 

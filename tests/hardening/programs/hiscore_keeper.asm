@@ -2,8 +2,11 @@
 ; boots as the board's games do (vector through port 0, mode 2, interrupts
 ; enabled at 0x5000), puts its own start-up hi-score 0x11 0x22 0x33 at 0x4E88
 ; and never touches it again, opens the first-draw gate, and in every frame's
-; interrupt counts the frame at 0x4E00 and copies both input ports to 0x4E10
-; and 0x4E11.
+; interrupt counts the frame and copies both input ports.
+FrameCounter: equ 0x4e00        ; 16 bits, +1 per interrupt
+Port0Copy:    equ 0x4e10        ; input port 0 as the last interrupt read it
+Port1Copy:    equ 0x4e11        ; and input port 1
+
     org 0
     di
     ld sp,0x4ff0
@@ -30,13 +33,13 @@ idle:
 frame:
     push af
     push hl
-    ld hl,(0x4e00)
+    ld hl,(FrameCounter)
     inc hl
-    ld (0x4e00),hl
+    ld (FrameCounter),hl
     ld a,(0x5000)
-    ld (0x4e10),a
+    ld (Port0Copy),a
     ld a,(0x5040)
-    ld (0x4e11),a
+    ld (Port1Copy),a
     pop hl
     pop af
     ei
