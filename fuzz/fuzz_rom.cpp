@@ -22,7 +22,6 @@
 #include "control/emu.h"
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
-#include "fuzz/machine_probe.h"
 #include "fuzz/reference_renderer.h"
 #include "hardware/board_state.h"
 #include "hardware/tile_tables.h"
@@ -30,6 +29,7 @@
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
 #include "tests/support/fakes.h"
+#include "tests/support/machine_probe.h"
 
 namespace {
 

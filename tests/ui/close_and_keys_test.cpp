@@ -14,7 +14,7 @@
 
 #include "hardware/board_state.h"
 #include "programs/port_copy.h"
-#include "tests/headless/test_platform.h"
+#include "tests/support/test_platform.h"
 #include "tests/ui/desktop_fixture.h"
 
 namespace uitest {

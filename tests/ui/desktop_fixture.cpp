@@ -9,7 +9,7 @@
 
 #include "control/emu.h"
 #include "drivers/catalogue.h"
-#include "tests/headless/test_platform.h"
+#include "tests/support/test_platform.h"
 
 namespace uitest {
 
