@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/cpu/cpm_machine.h"
+#include "tests/support/cpm_machine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // A minimal CP/M-80 machine for the public Z80 exercisers: the program at
 // 0x0100, a BDOS that prints characters (function 2) and '$'-ended strings
 // (function 9), and the end of the run when the program jumps to 0x0000.
-#ifndef VELBOR_TESTS_CPU_CPM_MACHINE_H
-#define VELBOR_TESTS_CPU_CPM_MACHINE_H
+#ifndef VELBOR_TESTS_SUPPORT_CPM_MACHINE_H
+#define VELBOR_TESTS_SUPPORT_CPM_MACHINE_H
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // and D to the host through output ports, and warm boot (0x0000) signals the end
 // through another port and halts. Every call is thus seen exactly, inside the
 // core's own WriteHandler, without watching PC between short slices.
-#include "tests/cpu/cpm_machine.h"
+#include "tests/support/cpm_machine.h"
 
 #include <algorithm>
 #include <array>
