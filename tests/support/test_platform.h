@@ -1,6 +1,6 @@
 // Test support: the headless platform installed for the emu module with the
-// fakes of fakes.h, the process-wide state put back to program start, temporary folders and whole
-// files, and the test programs assembled by the build.
+// fakes of fakes.h, the process-wide state put back to program start,
+// temporary folders and whole files, and the test programs the build assembles.
 #ifndef VELBOR_TESTS_SUPPORT_TEST_PLATFORM_H
 #define VELBOR_TESTS_SUPPORT_TEST_PLATFORM_H
 
