@@ -14,11 +14,12 @@
 #include "control/emu.h"
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
-#include "fuzz/machine_probe.h"
 #include "hardware/board_state.h"
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
+#include "tests/support/fakes.h"
+#include "tests/support/machine_probe.h"
 
 namespace probe {
 namespace {
@@ -72,15 +73,12 @@ bool RunArchiveInput(std::span<const std::uint8_t> bytes) {
     WriteArchive(ArchiveFolder() / name, bytes);
 
     ProbeWindows windows;
-    RecordingMessages messages;
+    testing_support::RecordingMessageBox messages;
     headless::IniSettingsStore store;
     platform::FileSystem files(ArchiveFolder().string());
+    emu::ResetProgramState();
     emu::InstallPlatform(
         {&windows, &store, &files, &platform::SteadyClockCounter(), &messages, nullptr});
-    pacmanhw::Input = {};
-    pacmanhw::Latches = {};
-    emu::State().SkipCount = 0;
-    emu::Settings() = {};
     windows.SetHook([] {
         if (emu::State().Phase == emu::RunPhase::Running && emu::FramesCompleted() == FramesPerRun)
             emu::HandleKeyDown(emu::EscKey, 0);

@@ -24,13 +24,14 @@
 #include "control/run_loop.h"
 #include "drivers/catalogue.h"
 #include "fuzz/archive_input.h"
-#include "fuzz/machine_probe.h"
 #include "fuzz/reference_renderer.h"
 #include "hardware/board_state.h"
 #include "hardware/tile_tables.h"
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
+#include "tests/support/fakes.h"
+#include "tests/support/machine_probe.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
              const ScratchRoms& roms) {
     const drivers::GameDriver& driver = drivers::DriverAt(driverIndex);
     probe::ProbeWindows windows;
-    probe::RecordingMessages messages;
+    testing_support::RecordingMessageBox messages;
     headless::IniSettingsStore store;
     const bool singles = random.Below(4) == 0;
     platform::FileSystem files(roms.Write(driver, image, singles));

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz/machine_probe.h"
 #include "hardware/tile_tables.h"
+#include "tests/support/machine_probe.h"
 
 namespace probe {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/cpu/cpm_machine.h"
+#include "tests/support/cpm_machine.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <set>
 
 #include "hardware/board_state.h"
+#include "programs/port_copy.h"
+#include "tests/support/test_platform.h"
 #include "tests/ui/desktop_fixture.h"
 
 namespace uitest {
@@ -176,13 +178,9 @@ TEST_F(CloseAndKeysTest, OpeningADialogLetsGoOfTheHeldKeys) {
     EXPECT_FALSE(heldWhileOpen);
 }
 
-// Writes input port 0 to 0x4C00 over and over.
+// Writes input port 0 to PortCopy over and over.
 const Program& PortCopyProgram() {
-    static const Program program{
-        0x3A, 0x00, 0x50,  // ld a, (0x5000)
-        0x32, 0x00, 0x4C,  // ld (0x4C00), a
-        0x18, 0xF8,        // jr 0
-    };
+    static const Program program = testing_support::ProgramImage("port_copy");
     return program;
 }
 
@@ -250,7 +248,8 @@ TEST_F(CloseAndKeysTest, ATapWithinOneFrameShowsHeldForOneFrame) {
     sampler.setInterval(1);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         if (emu::EmulationRunning())
-            coinBits[emu::FramesCompleted()].insert(emu::RamPlane()[0x4C00] & 32);
+            coinBits[emu::FramesCompleted()].insert(
+                emu::RamPlane()[z80_programs::port_copy::PortCopy] & 32);
     });
     sampler.start();
     AtFrame(5, [&] {

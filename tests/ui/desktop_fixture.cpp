@@ -9,6 +9,7 @@
 
 #include "control/emu.h"
 #include "drivers/catalogue.h"
+#include "tests/support/test_platform.h"
 
 namespace uitest {
 
@@ -24,15 +25,7 @@ ModalWatcher::ModalWatcher() {
 }
 
 const Program& HiScoreProgram() {
-    static const Program program{
-        0x21, 0x88, 0x4E,  // ld hl, 0x4E88
-        0x36, 0x56,        // ld (hl), 0x56
-        0x23,              // inc hl
-        0x36, 0x34,        // ld (hl), 0x34
-        0x23,              // inc hl
-        0x36, 0x12,        // ld (hl), 0x12
-        0x18, 0xFE,        // jr $
-    };
+    static const Program program = testing_support::ProgramImage("hiscore_writer");
     return program;
 }
 

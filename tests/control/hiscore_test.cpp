@@ -1,0 +1,155 @@
+// Hi-score restore and store through the in-memory settings store.
+#include <gtest/gtest.h>
+
+#include "control/hiscore_store.h"
+#include "control/run_loop.h"
+#include "control/services.h"
+#include "drivers/catalogue.h"
+#include "hardware/memory_planes.h"
+#include "tests/support/test_platform.h"
+
+namespace {
+
+using pacmanhw::RamByte;
+using testing_support::Stored;
+
+const drivers::GameDriver& Driver(const char* module) {
+    return drivers::DriverAt(*drivers::FindDriver(module));
+}
+
+class HiScores : public ::testing::Test {
+  protected:
+    void SetRam(std::initializer_list<std::uint8_t> bytes) {
+        std::uint16_t address = 0x4E88;
+        for (const std::uint8_t byte : bytes) RamByte(address++) = byte;
+    }
+    void Save(const char* section, int address, const char* value) {
+        platform.settings.Save("Zepik", section, std::to_string(address), value);
+    }
+    testing_support::TestPlatform platform;
+};
+
+TEST_F(HiScores, PacmanStoresAndTheOtherPacmanFamilyDriversRestoreTheSameBytes) {
+    SetRam({0x50, 0x12, 0x03});
+    emu::State().HiScoreLoaded = true;
+    emu::StoreHiScores(Driver("pacman"));
+    EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20104), "80");
+    EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20105), "18");
+    EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20106), "3");
+    EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20107), "");
+
+    for (const char* module : {"pacmanx", "pacmanm", "pacplusx", "puckmanx", "hangly", "hanglyx"}) {
+        SetRam({0, 0, 0});
+        emu::RestoreHiScores(Driver(module));
+        EXPECT_EQ(RamByte(0x4E88), 0x50) << module;
+        EXPECT_EQ(RamByte(0x4E89), 0x12) << module;
+        EXPECT_EQ(RamByte(0x4E8A), 0x03) << module;
+    }
+}
+
+TEST_F(HiScores, MsPacmanKeepsFourBytesInItsOwnSection) {
+    for (int address = 20104; address <= 20107; ++address) Save("PacmanHiScore", address, "99");
+    Save("MsPacmanHiScore", 20104, "4");
+    Save("MsPacmanHiScore", 20105, "5");
+    Save("MsPacmanHiScore", 20106, "6");
+    Save("MsPacmanHiScore", 20107, "7");
+    emu::RestoreHiScores(Driver("mspacman"));
+    EXPECT_EQ(RamByte(0x4E88), 4);
+    EXPECT_EQ(RamByte(0x4E8B), 7);
+
+    SetRam({10, 11, 12, 13});
+    emu::State().HiScoreLoaded = true;
+    emu::StoreHiScores(Driver("mspacman"));
+    EXPECT_EQ(Stored(platform.settings, "MsPacmanHiScore", 20104), "10");
+    EXPECT_EQ(Stored(platform.settings, "MsPacmanHiScore", 20107), "13");
+    EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20104), "99");
+}
+
+TEST_F(HiScores, NothingIsStoredBeforeTheRestoreHasHappened) {
+    Save("PacmanHiScore", 20104, "80");
+    SetRam({1, 2, 3});
+    emu::State().HiScoreLoaded = false;
+    emu::StoreHiScores(Driver("pacman"));
+    EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20104), "80");
+    EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20105), "");
+}
+
+TEST_F(HiScores, OnlyPlainNumbersFrom0To255AreRestored) {
+    struct Case {
+        const char* text;
+        int expected;  // the RAM byte afterwards; it holds 0x77 before
+    };
+    const Case cases[] = {{"0", 0},      {"255", 255},
+                          {"7", 7},      {"007", 7},
+                          {"abc", 0x77}, {"-1", 0x77},
+                          {"256", 0x77}, {" 7", 0x77},
+                          {"7 ", 0x77},  {"+7", 0x77},
+                          {"", 0x77},    {"9999", 0x77},
+                          {"1e2", 0x77}, {"99999999999999999999", 0x77}};
+    for (const Case& c : cases) {
+        Save("PacmanHiScore", 20104, c.text);
+        RamByte(0x4E88) = 0x77;
+        emu::RestoreHiScores(Driver("pacman"));
+        EXPECT_EQ(RamByte(0x4E88), c.expected) << "stored '" << c.text << "'";
+    }
+}
+
+TEST_F(HiScores, MissingKeysLeaveTheGamesBytes) {
+    SetRam({0x11, 0x22, 0x33});
+    emu::RestoreHiScores(Driver("pacman"));
+    EXPECT_EQ(RamByte(0x4E88), 0x11);
+    EXPECT_EQ(RamByte(0x4E8A), 0x33);
+}
+
+// A store whose Flush reports the failure it is given, counting the flushes.
+class FailingStore final : public platform::SettingsStore {
+  public:
+    std::optional<platform::StoreFailure> failure;
+    int flushes = 0;
+
+    std::string Get(const std::string&, const std::string&, const std::string&,
+                    const std::string& fallback) override {
+        return fallback;
+    }
+    void Save(const std::string&, const std::string&, const std::string&,
+              const std::string&) override {}
+    std::optional<platform::StoreFailure> Flush() override {
+        ++flushes;
+        return failure;
+    }
+};
+
+// Each store tries again; the user hears of a failure once, of a different
+// one or of the same one after a success again, and never of a success.
+TEST_F(HiScores, AFailedStoreIsToldOnceAndTheNextStoreTriesAgain) {
+    FailingStore store;
+    emu::InstallPlatform({&platform.windows, &store, &platform.files, &platform.counter,
+                          &platform.messages, &platform.help});
+    emu::State().HiScoreLoaded = true;
+    const platform::StoreFailure full{"/home/user/.config/Zepik/Zepik.ini",
+                                      "No space left on device"};
+    const platform::StoreFailure denied{"/home/user/.config/Zepik/Zepik.ini", "Permission denied"};
+    const struct {
+        std::optional<platform::StoreFailure> failure;
+        bool told;
+    } stores[] = {{full, true},          {full, false},  {denied, true},       {denied, false},
+                  {std::nullopt, false}, {denied, true}, {std::nullopt, false}};
+    int flushes = 0;
+    for (const auto& step : stores) {
+        SCOPED_TRACE(step.failure ? step.failure->reason : "success");
+        store.failure = step.failure;
+        const std::size_t shownBefore = platform.messages.shown.size();
+        emu::StoreHiScores(Driver("pacman"));
+        EXPECT_EQ(store.flushes, ++flushes);
+        EXPECT_EQ(emu::HiScoreStoreFailed(), step.failure.has_value());
+        ASSERT_EQ(platform.messages.shown.size(), shownBefore + (step.told ? 1 : 0));
+        if (!step.told) continue;
+        const testing_support::ShownMessage& message = platform.messages.shown.back();
+        EXPECT_EQ(message.title, "Zepik");
+        EXPECT_EQ(message.text, "The hi-score could not be stored.");
+        EXPECT_EQ(message.detail, step.failure->file + ": " + step.failure->reason);
+        EXPECT_EQ(message.icon, platform::MessageIcon::Error);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "tests/control/machine_fixture.h"
+
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "control/emu.h"
+#include "control/run_loop.h"
+#include "drivers/catalogue.h"
+#include "platform/qt/qt_settings_store.h"
+
+namespace hardening {
+
+void OpenToAll(const std::filesystem::path& folder) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_directory() && !entry.is_symlink())
+            std::filesystem::permissions(entry, std::filesystem::perms::all);
+}
+
+void RunWithoutRights(const std::function<bool()>& check) {
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user 'nobody'";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed in the child (see its output)";
+}
+
+void MakeInaccessible(const std::filesystem::path& path) {
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+}
+
+namespace {
+
+std::unique_ptr<platform::SettingsStore> OpenIniFile(const std::filesystem::path& file) {
+    return std::make_unique<headless::IniSettingsStore>(file.string());
+}
+
+std::unique_ptr<platform::SettingsStore> OpenDesktopFolder(const std::filesystem::path& file) {
+    if (file.filename() != "Zepik.ini")
+        throw std::invalid_argument("not Zepik.ini: " + file.string());
+    return std::make_unique<qtplatform::QtSettingsStore>(
+        QString::fromStdString(file.parent_path().string()));
+}
+
+}  // namespace
+
+const StoreKind StoreKinds[2] = {{"IniFile", &OpenIniFile}, {"DesktopFolder", &OpenDesktopFolder}};
+
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+MachineTest::MachineTest() {
+    emu::ResetProgramState();
+    Install();
+}
+
+MachineTest::~MachineTest() {
+    emu::InstallPlatform({});
+    emu::ResetProgramState();
+}
+
+void MachineTest::Install() {
+    files = platform::FileSystem(romFolder.string());
+    emu::InstallPlatform({&windows, store, &files, counter, &messages, nullptr});
+}
+
+void MachineTest::Run(std::string_view module, std::int64_t frames,
+                      const std::function<void(std::int64_t)>& each) {
+    Install();
+    std::int64_t lastFrame = -1;
+    windows.SetHook([&] {
+        if (emu::State().Phase != emu::RunPhase::Running) return;
+        const std::int64_t frame = emu::FramesCompleted() - 1;
+        if (frame == lastFrame) return;  // a throttle wait's pump
+        lastFrame = frame;
+        if (each) each(frame);
+        if (frame + 1 == frames) emu::HandleKeyDown(EscKey, 0);
+    });
+    const auto index = drivers::FindDriver(module);
+    ASSERT_TRUE(index.has_value()) << module;
+    emu::StartGame(static_cast<std::int16_t>(*index));
+    windows.SetHook({});
+}
+
+}  // namespace hardening

@@ -1,0 +1,199 @@
+// The SDL game controllers end to end: virtual pads plugged in through SDL,
+// their buttons and sticks moved, and the input ports the program reads.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/emu.h"
+#include "control/gamepad_input.h"
+#include "hardware/io_handlers.h"
+#include "platform/sdl/gamepad.h"
+#include "tests/support/test_platform.h"
+
+namespace {
+
+constexpr std::uint16_t Port0 = 0x5000, Port1 = 0x5040;
+
+// A pad with the standard controller layout, plugged in until unplugged.
+class VirtualPad {
+  public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc description{};
+        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        description.naxes = SDL_CONTROLLER_AXIS_MAX;
+        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        description.name = "Velbor test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&description);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        joystick_ = SDL_JoystickOpen(index);
+        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+    }
+    ~VirtualPad() { Unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    void Button(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    }
+    void Axis(SDL_GameControllerAxis axis, int value) {
+        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+    }
+    void Unplug() {
+        if (!joystick_) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+            if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
+        }
+    }
+
+  private:
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+// The joystick as both ports show it: "U", "D", "L", "R" for each bit pulled low.
+std::string Stick() {
+    const std::uint8_t port0 = pacmanhw::ReadHandler(Port0), port1 = pacmanhw::ReadHandler(Port1);
+    EXPECT_EQ(port0 & 15, port1 & 15) << "both ports carry the same joystick";
+    std::string stick;
+    if (!(port0 & 1)) stick += "U";
+    if (!(port0 & 8)) stick += "D";
+    if (!(port0 & 2)) stick += "L";
+    if (!(port0 & 4)) stick += "R";
+    return stick;
+}
+
+class SdlGamepadTest : public ::testing::Test {
+  protected:
+    SdlGamepadTest() { emu::InstallGamepads(&pads, emu::StickWays::Four); }
+    ~SdlGamepadTest() override { emu::InstallGamepads(nullptr, emu::StickWays::Four); }
+
+    void SetUp() override { ASSERT_TRUE(pads.Available()) << SDL_GetError(); }
+
+    testing_support::TestPlatform platform;
+    sdlplatform::SdlGamepads pads;
+};
+
+TEST_F(SdlGamepadTest, TheDPadDrivesTheJoystickAndTheButtonsTheCoinAndStarts) {
+    VirtualPad pad;
+    emu::PollGamepads();
+    EXPECT_EQ(pads.PadCount(), 1);
+    struct Case {
+        SDL_GameControllerButton button;
+        std::uint16_t port;
+        std::uint8_t bit;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Port0, 1},    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Port1, 2},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Port0, 4}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Port1, 8},
+        {SDL_CONTROLLER_BUTTON_BACK, Port0, 32},      {SDL_CONTROLLER_BUTTON_START, Port1, 32},
+        {SDL_CONTROLLER_BUTTON_A, Port1, 32},         {SDL_CONTROLLER_BUTTON_B, Port1, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
+        pad.Button(c.button, true);
+        emu::PollGamepads();
+        EXPECT_EQ(pacmanhw::ReadHandler(c.port) & c.bit, 0);
+        pad.Button(c.button, false);
+        emu::PollGamepads();
+        EXPECT_EQ(pacmanhw::ReadHandler(Port0), 255);
+        EXPECT_EQ(pacmanhw::ReadHandler(Port1), 255);
+    }
+    pad.Button(SDL_CONTROLLER_BUTTON_X, true);  // not mapped
+    pad.Button(SDL_CONTROLLER_BUTTON_GUIDE, true);
+    emu::PollGamepads();
+    EXPECT_EQ(pacmanhw::ReadHandler(Port0), 255);
+    EXPECT_EQ(pacmanhw::ReadHandler(Port1), 255);
+}
+
+TEST_F(SdlGamepadTest, TheLeftStickCountsOnlyPastAThirtyPercentDeadZone) {
+    VirtualPad pad;
+    struct Case {
+        SDL_GameControllerAxis axis;
+        int value;
+        const char* stick;
+    };
+    const int inside = 32767 * 29 / 100, outside = 32767 * 31 / 100;
+    const Case cases[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, -inside, ""}, {SDL_CONTROLLER_AXIS_LEFTX, -outside, "L"},
+        {SDL_CONTROLLER_AXIS_LEFTX, inside, ""},  {SDL_CONTROLLER_AXIS_LEFTX, outside, "R"},
+        {SDL_CONTROLLER_AXIS_LEFTY, -inside, ""}, {SDL_CONTROLLER_AXIS_LEFTY, -outside, "U"},
+        {SDL_CONTROLLER_AXIS_LEFTY, inside, ""},  {SDL_CONTROLLER_AXIS_LEFTY, 32767, "D"},
+        {SDL_CONTROLLER_AXIS_RIGHTX, -32768, ""}, {SDL_CONTROLLER_AXIS_RIGHTY, 32767, ""},
+    };
+    for (const Case& c : cases) {
+        pad.Axis(c.axis, c.value);
+        emu::PollGamepads();
+        EXPECT_EQ(Stick(), c.stick) << SDL_GameControllerGetStringForAxis(c.axis) << " " << c.value;
+        pad.Axis(c.axis, 0);
+        emu::PollGamepads();
+        EXPECT_EQ(Stick(), "");
+    }
+}
+
+TEST_F(SdlGamepadTest, ADiagonalResolvesToTheDirectionAddedLastUnlessEightWay) {
+    VirtualPad pad;
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up
+    emu::PollGamepads();
+    EXPECT_EQ(Stick(), "U");
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);  // up-right: turns right
+    emu::PollGamepads();
+    EXPECT_EQ(Stick(), "R");
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    emu::PollGamepads();
+    EXPECT_EQ(Stick(), "U");
+
+    emu::InstallGamepads(&pads, emu::StickWays::Eight);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    emu::PollGamepads();
+    EXPECT_EQ(Stick(), "UL");
+}
+
+TEST_F(SdlGamepadTest, UnpluggingAPadLetsGoOfWhatItHeld) {
+    VirtualPad pad;
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+    emu::PollGamepads();
+    EXPECT_EQ(Stick(), "L");
+    EXPECT_EQ(pacmanhw::ReadHandler(Port0) & 32, 0);
+    pad.Unplug();
+    emu::PollGamepads();
+    EXPECT_EQ(pads.PadCount(), 0);
+    EXPECT_EQ(pacmanhw::ReadHandler(Port0), 255);
+    EXPECT_EQ(pacmanhw::ReadHandler(Port1), 255);
+}
+
+TEST_F(SdlGamepadTest, PadsPluggedInDuringTheRunAllDriveTheSameJoystick) {
+    emu::PollGamepads();
+    EXPECT_EQ(pads.PadCount(), 0);
+    VirtualPad first;
+    first.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    emu::PollGamepads();
+    EXPECT_EQ(Stick(), "D");
+    VirtualPad second;
+    second.Button(SDL_CONTROLLER_BUTTON_B, true);
+    emu::PollGamepads();
+    EXPECT_EQ(pads.PadCount(), 2);
+    EXPECT_EQ(Stick(), "D");
+    EXPECT_EQ(pacmanhw::ReadHandler(Port1) & 64, 0);
+    first.Unplug();
+    emu::PollGamepads();
+    EXPECT_EQ(Stick(), "");
+    EXPECT_EQ(pacmanhw::ReadHandler(Port1) & 64, 0) << "the second pad still holds B";
+}
+
+TEST(SdlGamepadQuietTest, StartingPollingAndStoppingPrintNothing) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        sdlplatform::SdlGamepads pads;
+        EXPECT_TRUE(pads.Poll().none());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace

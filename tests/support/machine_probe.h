@@ -1,0 +1,133 @@
+// A host for the machine that watches every frame of a run: picture surfaces
+// that check where and in what colour the renderers draw, a window system
+// whose event pump runs a hook once per frame and notices nested pumps, and a
+// watch that checks, after every frame, what a run must never change. Shared
+// by the fuzz target and the tests; it allocates nothing per frame unless a
+// surface is told to log its calls.
+#ifndef VELBOR_TESTS_SUPPORT_MACHINE_PROBE_H
+#define VELBOR_TESTS_SUPPORT_MACHINE_PROBE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "drivers/game_driver.h"
+#include "hardware/tile_tables.h"
+#include "platform/picture_surface.h"
+#include "platform/window_system.h"
+
+namespace probe {
+
+// One PSet call, its coordinates cut to whole pixels.
+struct PixelSet {
+    int x, y;
+    std::uint32_t colour;
+    bool operator==(const PixelSet&) const = default;
+};
+
+// Keeps the pixels it is given at up to scale x the frame buffers' extent and
+// counts every pixel outside that extent and every colour that is not in the
+// running driver's palettes. With logCalls it also keeps every PSet in order.
+class ProbeSurface final : public platform::PictureSurface {
+  public:
+    explicit ProbeSurface(int scale, bool logCalls = false);
+
+    void Clear() override;
+    void Resize(int width, int height) override;
+    void Place(const platform::Placement&) override {}
+    void Show() override { visible_ = true; }
+    void Hide() override { visible_ = false; }
+    bool Visible() const override { return visible_; }
+
+    std::uint32_t Pixel(int x, int y) const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::int64_t PixelsSet() const { return pixelsSet_; }
+    std::int64_t OutsidePixels() const { return outside_; }
+    std::int64_t ForeignColours() const { return foreign_; }
+    // Row by row, Stride() pixels per row.
+    std::span<const std::uint32_t> Pixels() const { return pixels_; }
+    int Stride() const { return extentWidth_; }
+
+    std::vector<PixelSet> calls;  // with logCalls only
+
+  private:
+    void Plot(int x, int y, std::uint32_t colour) override;
+    bool InPalette(std::uint32_t colour);
+
+    int extentWidth_, extentHeight_;
+    int width_ = 0, height_ = 0;
+    bool logCalls_;
+    bool visible_ = false;
+    std::vector<std::uint32_t> pixels_;
+    std::int64_t pixelsSet_ = 0, outside_ = 0, foreign_ = 0;
+    const drivers::PaletteTable* sortedFrom_ = nullptr;
+    std::array<std::uint32_t, 128> sortedColours_{};
+};
+
+// A window system without windows. PumpEvents runs the hook at the outermost
+// level; a pump inside a pump (a nested run, or the layout pump of a display
+// switch made by the hook) runs the nested hook instead, if there is one, and
+// is counted in MaxDepth.
+class ProbeWindows final : public platform::WindowSystem {
+  public:
+    ProbeWindows();
+
+    void PumpEvents() override;
+    platform::PictureSurface& Surface(int index) override;
+    void ShowWindow(platform::Window window) override;
+    void HideWindow(platform::Window window) override;
+    bool WindowVisible(platform::Window window) const override;
+    void PlaceWindow(platform::Window, int, int, int, int) override {}
+    int DisplayWidth() const override { return 1024; }
+    int DisplayHeight() const override { return 768; }
+    void SetCaption(const std::string&) override {}
+    void SetPlayItemsEnabled(bool enabled) override { playItemsEnabled_ = enabled; }
+    void SetStopEmulationEnabled(bool enabled) override { stopEnabled_ = enabled; }
+
+    void SetHook(std::function<void()> hook) { hook_ = std::move(hook); }
+    void SetNestedHook(std::function<void()> hook) { nestedHook_ = std::move(hook); }
+    ProbeSurface& Probe(int index) { return index == 0 ? main_ : fullScreen_; }
+    std::int64_t Pumps() const { return pumps_; }
+    int MaxDepth() const { return maxDepth_; }
+    bool PlayItemsEnabled() const { return playItemsEnabled_; }
+    bool StopEmulationEnabled() const { return stopEnabled_; }
+
+  private:
+    ProbeSurface main_{1}, fullScreen_{2};
+    std::array<bool, 2> windowVisible_{true, false};
+    std::function<void()> hook_, nestedHook_;
+    std::int64_t pumps_ = 0;
+    int depth_ = 0, maxDepth_ = 0;
+    bool playItemsEnabled_ = true, stopEnabled_ = false;
+};
+
+// What a run must leave alone, checked after every frame: the RomPlane as the
+// loader filled it (the graphics images cleared once decoded), the AccessPlane
+// and the tile maps as set up, every tile map entry inside its table, and the
+// frame counter and the two one-way flags of the run.
+class RunWatch {
+  public:
+    // image: the bytes of the driver's combined file, or, with singles, the
+    // image its single files were cut from at their load offsets.
+    void Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image,
+               bool singles);
+    // Called from the event pump of each frame; returns the first broken
+    // invariant, or an empty text.
+    const char* CheckFrame();
+
+  private:
+    const drivers::GameDriver* driver_ = nullptr;
+    std::array<std::uint8_t, 0x10000> expectedRom_{};
+    std::array<std::uint8_t, 0x10000> access_{};
+    pacmanhw::TileTables maps_{};
+    bool first_ = true, screenWasReady_ = false;
+};
+
+}  // namespace probe
+
+#endif
