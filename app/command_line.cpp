@@ -43,7 +43,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 14> Options{{
+const std::array<Option, 15> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -81,6 +81,8 @@ const std::array<Option, 14> Options{{
      [](CommandLine& c, const std::string&, std::string&) { return c.scanLines = true; }},
     {"--full-screen", false, false,
      [](CommandLine& c, const std::string&, std::string&) { return c.fullScreen = true; }},
+    {"--no-sound", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.noSound = true; }},
     {"--frames", true, true,
      [](CommandLine& c, const std::string& value, std::string& error) {
          const auto frames = WholeNumber(value, 1, 1'000'000'000);
@@ -209,7 +211,7 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
 
 std::string UsageText() {
     return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
-           "              [--scan-lines] [--full-screen]\n"
+           "              [--scan-lines] [--full-screen] [--no-sound]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
            "       velbor --help | --version\n"
@@ -218,10 +220,12 @@ std::string UsageText() {
            ModuleNames() +
            "\n"
            "  --rom-dir DIR        look for the ROM files in DIR (default: the current directory)\n"
-           "  --throttle           hold the game to 50 frames per second\n"
+           "  --throttle           hold the game to 60 frames a second, the board's own speed;\n"
+           "                       with the game's sound PROM (82s126.1m) it plays sound\n"
            "  --skip-frame         draw every other frame only\n"
            "  --scan-lines         double-size picture with scan lines in full screen\n"
            "  --full-screen        switch to full screen once the game runs\n"
+           "  --no-sound           keep silent\n"
            "  --headless           run without a window for N frames, then print one line:\n"
            "                       frames, emulated seconds, wall seconds, frames per second\n"
            "  --input FILE         key events, one per line: FRAME down|up KEYCODE; the key\n"

@@ -19,6 +19,7 @@ struct CommandLine {
     bool skipFrame = false;
     bool scanLines = false;
     bool fullScreen = false;
+    bool noSound = false;
 
     // Headless run only.
     long frames = 0;

@@ -12,6 +12,7 @@
 
 #include "app/front_ends.h"
 #include "drivers/catalogue.h"
+#include "platform/sdl/audio_output_sdl.h"
 #include "ui/artwork.h"
 #include "ui/startup.h"
 
@@ -68,7 +69,9 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QGuiApplication::setDesktopFileName("velbor");
     QApplication::setWindowIcon(QPixmap::fromImage(ui::ProgramIcon(32)));
 
-    const auto desktop = ui::StartUp({commandLine.romDirectory, {}, {}});
+    sdlplatform::SdlAudioOutput speaker;  // outlives the desktop that uses it
+    const auto desktop =
+        ui::StartUp({commandLine.romDirectory, {}, {}, commandLine.noSound ? nullptr : &speaker});
     ApplyStartingOptions(commandLine);
     ArmSmokeScreenshot(*desktop);
     if (game) {

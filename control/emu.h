@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/audio_output.h"
 #include "platform/file_system.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
@@ -24,6 +25,7 @@ struct Platform {
     platform::PerformanceCounter* counter = nullptr;
     platform::MessageBox* messages = nullptr;
     platform::HelpViewer* help = nullptr;
+    platform::AudioOutput* audio = nullptr;  // the speaker or recorder; none: silent
 };
 void InstallPlatform(const Platform& services);
 

@@ -1,12 +1,21 @@
 #include "control/frame_pacing.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "control/emu.h"
 #include "control/services.h"
 
 namespace emu {
 namespace {
 
-constexpr std::int64_t SlotsPerSecond = 50;
+constexpr std::int64_t SlotsPerSecond = 60;
+constexpr std::int64_t PumpsPerSecond = 500;   // a pump at least every 2 ms
+constexpr std::int64_t SpinsPerSecond = 1000;  // the last 1 ms of a slot is spun
+
+std::int64_t Rounded(std::int64_t frequency, std::int64_t perSecond) {
+    return (frequency + perSecond / 2) / perSecond;
+}
 
 FramePacing PacingState;
 
@@ -22,9 +31,14 @@ void InitFramePacing() {
     if (!counter.Query(ticks)) {
         PacingState.PacingAvailable = false;
         PacingState.TicksPerFrame = 0;
+        PacingState.PumpTicks = 0;
+        PacingState.SpinTicks = 0;
         return;
     }
-    PacingState.TicksPerFrame = (counter.Frequency() + SlotsPerSecond / 2) / SlotsPerSecond;
+    const std::int64_t frequency = counter.Frequency();
+    PacingState.TicksPerFrame = Rounded(frequency, SlotsPerSecond);
+    PacingState.PumpTicks = Rounded(frequency, PumpsPerSecond);
+    PacingState.SpinTicks = Rounded(frequency, SpinsPerSecond);
     PacingState.PacingAvailable = true;
 }
 
@@ -36,14 +50,28 @@ void StartFrameSlot() {
     Services().counter->Query(PacingState.LastTick);
 }
 
+namespace {
+// The frame slot, stretched or shortened by the fraction a speaker asks for to
+// keep its queue steady against its own clock.
+std::int64_t SlotTicks() {
+    const platform::AudioOutput* audio = Services().audio;
+    const double correction = audio != nullptr ? audio->PaceCorrection() : 0.0;
+    return PacingState.TicksPerFrame +
+           std::llround(static_cast<double>(PacingState.TicksPerFrame) * correction);
+}
+}  // namespace
+
 void ThrottleWait() {
     if (!PacingState.PacingAvailable) return;
     const Platform& services = Services();
-    const std::int64_t slotEnd = PacingState.LastTick + PacingState.TicksPerFrame;
+    const std::int64_t slotEnd = PacingState.LastTick + SlotTicks();
+    const std::int64_t sleepEnd = slotEnd - PacingState.SpinTicks;
     std::int64_t now = 0;
     do {
         services.windows->PumpEvents();
         if (!services.counter->Query(now)) return;  // the counter stopped answering: no wait
+        if (now < sleepEnd)
+            services.counter->Sleep(std::min(sleepEnd - now, PacingState.PumpTicks));
     } while (now < slotEnd);
     PacingState.LastTick = now;
 }

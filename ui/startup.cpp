@@ -27,8 +27,8 @@ Desktop::Desktop(StartOptions options)
       files_(std::move(options.romDirectory)),
       mainWindow_({&messages_, &help_, [this] { CloseProgram(); }}),
       windows_(WindowsOf(mainWindow_, fullScreenWindow_)),
-      services_{&windows_,  &settings_, &files_, &platform::SteadyClockCounter(),
-                &messages_, &help_} {
+      services_{&windows_,  &settings_, &files_,      &platform::SteadyClockCounter(),
+                &messages_, &help_,     options.audio} {
     emu::InstallPlatform(services_);
 }
 

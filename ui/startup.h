@@ -25,6 +25,7 @@ struct StartOptions {
     // Ends the program once the main window is closed and the settings are on
     // disk; by default at once, without returning into the run.
     std::function<void()> endProgram;
+    platform::AudioOutput* audio = nullptr;  // the speaker; none: silent
 };
 
 // Everything the desktop program runs on; emu uses it while it lives.

@@ -122,14 +122,14 @@ TEST_F(EventStormTest, EscEnterAndPlayInterleavedEndTheRunAfterTheCurrentFrame) 
     ExpectEndedOnceAfterFrame(StopFrame);
 }
 
-// Ticks one per query; 5,000 per second makes a frame slot 100 ticks.
+// Ticks one per query; 6,000 per second makes a frame slot 100 ticks.
 class SteppingCounter final : public platform::PerformanceCounter {
   public:
     bool Query(std::int64_t& ticks) override {
         ticks = ++now_;
         return true;
     }
-    std::int64_t Frequency() override { return 5000; }
+    std::int64_t Frequency() override { return 6000; }
 
   private:
     std::int64_t now_ = 0;

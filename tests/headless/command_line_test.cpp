@@ -18,15 +18,17 @@ TEST(CommandLine, GoodArgumentLists) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->mode, CommandLine::Mode::Desktop);
     EXPECT_FALSE(line->game);
+    EXPECT_FALSE(line->noSound);
 
     line = Parse({"--game", "mspacman", "--rom-dir", "/roms", "--throttle", "--skip-frame",
-                  "--scan-lines", "--full-screen"},
+                  "--scan-lines", "--full-screen", "--no-sound"},
                  error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->mode, CommandLine::Mode::Desktop);
     EXPECT_EQ(*line->game, "mspacman");
     EXPECT_EQ(line->romDirectory, "/roms");
-    EXPECT_TRUE(line->throttle && line->skipFrame && line->scanLines && line->fullScreen);
+    EXPECT_TRUE(line->throttle && line->skipFrame && line->scanLines && line->fullScreen &&
+                line->noSound);
 
     line = Parse({"--headless", "--game=hanglyx", "--frames", "600", "--input", "in.txt",
                   "--screenshot", "s.png", "--dump-ram", "r.bin", "--settings", "s.ini"},
@@ -56,6 +58,7 @@ TEST(CommandLine, BadArgumentListsNameTheProblem) {
         {{"--game"}, "--game needs a value"},
         {{"--game", "pacman", "--game", "hangly"}, "--game given twice"},
         {{"--throttle=1"}, "--throttle takes no value"},
+        {{"--no-sound=yes"}, "--no-sound takes no value"},
         {{"--frames", "10"}, "--frames needs --headless"},
         {{"--settings", "x.ini"}, "--settings needs --headless"},
         {{"--headless", "--frames", "10"}, "--headless needs --game"},

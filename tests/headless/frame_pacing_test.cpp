@@ -1,6 +1,9 @@
 // InitFramePacing and ThrottleWait on a counter the test drives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "control/emu.h"
 #include "control/frame_pacing.h"
 #include "test_platform.h"
@@ -12,14 +15,22 @@ class FramePacing : public ::testing::Test {
     testing_support::TestPlatform platform;
 };
 
-TEST_F(FramePacing, SlotIsTheFrequencyOverFiftyRounded) {
-    const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {3'579'545, 71'591}, {10'000'000, 200'000}, {1'000'000'000, 20'000'000}, {49, 1}, {24, 0}};
-    for (const auto& [frequency, ticks] : cases) {
-        platform.counter.frequency = frequency;
+TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
+    struct Case {
+        std::int64_t frequency, slot, pump, spin;
+    };
+    const Case cases[] = {{3'579'545, 59'659, 7'159, 3'580},
+                          {10'000'000, 166'667, 20'000, 10'000},
+                          {1'000'000'000, 16'666'667, 2'000'000, 1'000'000},
+                          {30, 1, 0, 0},
+                          {29, 0, 0, 0}};
+    for (const Case& c : cases) {
+        platform.counter.frequency = c.frequency;
         emu::InitFramePacing();
         EXPECT_TRUE(emu::PacingAvailable());
-        EXPECT_EQ(emu::Pacing().TicksPerFrame, ticks) << "frequency " << frequency;
+        EXPECT_EQ(emu::Pacing().TicksPerFrame, c.slot) << "frequency " << c.frequency;
+        EXPECT_EQ(emu::Pacing().PumpTicks, c.pump) << "frequency " << c.frequency;
+        EXPECT_EQ(emu::Pacing().SpinTicks, c.spin) << "frequency " << c.frequency;
     }
 }
 
@@ -30,20 +41,56 @@ TEST_F(FramePacing, WithoutACounterThereIsNoWait) {
     EXPECT_EQ(emu::Pacing().TicksPerFrame, 0);
     emu::ThrottleWait();
     EXPECT_EQ(platform.windows.PumpCount(), 0);
+    EXPECT_TRUE(platform.counter.sleeps.empty());
 }
 
 TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
-    platform.counter.frequency = 5000;  // 100 ticks per frame
+    platform.counter.frequency = 6000;  // 100 ticks per frame
     emu::InitFramePacing();
     emu::Pacing().LastTick = 0;
     platform.counter.now = 1000;
     emu::ThrottleWait();
     EXPECT_EQ(platform.windows.PumpCount(), 1);
+    EXPECT_TRUE(platform.counter.sleeps.empty());
     EXPECT_EQ(emu::Pacing().LastTick, 1000);
 }
 
+// A nanosecond counter that moves 1 us per query: the wait sleeps in steps of
+// at most 2 ms with a pump between any two, never into the slot's last
+// millisecond, and spins that millisecond out.
+TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
+    constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 1'000'000, Step = 1000;
+    emu::InitFramePacing();
+    platform.counter.step = Step;
+    emu::StartFrameSlot();
+    const std::int64_t start = emu::Pacing().LastTick;
+    std::vector<std::int64_t> pumpedAt;
+    platform.windows.SetPumpHook([&] { pumpedAt.push_back(platform.counter.now); });
+    emu::ThrottleWait();
+
+    const std::int64_t waited = emu::Pacing().LastTick - start;
+    EXPECT_GE(waited, Slot);
+    EXPECT_LT(waited, Slot + Step);
+    std::int64_t slept = 0;
+    for (const std::int64_t sleep : platform.counter.sleeps) {
+        EXPECT_GT(sleep, 0);
+        EXPECT_LE(sleep, Pump);
+        slept += sleep;
+    }
+    EXPECT_LE(slept, Slot - Spin);
+    EXPECT_GE(slept, Slot - Spin - 2 * Step * static_cast<std::int64_t>(pumpedAt.size()));
+    ASSERT_FALSE(pumpedAt.empty());
+    EXPECT_EQ(pumpedAt.front(), start + Step);
+    for (std::size_t i = 1; i < pumpedAt.size(); ++i)
+        EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + Step) << "pump " << i;
+    EXPECT_GE(emu::Pacing().LastTick - pumpedAt.back(), 0);
+    const auto spinPasses = std::count_if(pumpedAt.begin(), pumpedAt.end(),
+                                          [&](std::int64_t t) { return t >= start + Slot - Spin; });
+    EXPECT_GE(spinPasses, Spin / Step - 2);  // the last millisecond is spun, a pump per pass
+}
+
 TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
-    platform.counter.frequency = 5000;  // 100 ticks per frame
+    platform.counter.frequency = 6000;  // 100 ticks per frame, sleeps of up to 12
     emu::InitFramePacing();
     platform.counter.step = 7;
     emu::StartFrameSlot();
@@ -54,7 +101,8 @@ TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
         const std::int64_t last = emu::Pacing().LastTick;
         EXPECT_GE(last - previous, 100);
         EXPECT_LT(last - previous, 100 + 7);
-        EXPECT_GT(platform.windows.PumpCount() - pumps, 1);  // it spun, pumping each pass
+        // a pump between any two sleeps: one per 12 ticks slept and 7 queried
+        EXPECT_GE(platform.windows.PumpCount() - pumps, (100 - 6) / (12 + 7));
         previous = last;
     }
 }
