@@ -72,7 +72,11 @@ void ThrottleWait() {
         if (!services.counter->Query(now)) return;  // the counter stopped answering: no wait
         if (now < sleepEnd)
             services.counter->Sleep(std::min(sleepEnd - now, PacingState.PumpTicks));
-    } while (now < slotEnd);
+    } while (now < sleepEnd);
+    // The last stretch is spun without pumping, so that the wait ends on time.
+    while (now < slotEnd) {
+        if (!services.counter->Query(now)) return;
+    }
     PacingState.LastTick = now;
 }
 

@@ -21,9 +21,9 @@ FramePacing& Pacing();
 void StartFrameSlot();
 
 // Waits, pumping events at least once, until the slot since LastTick has
-// passed: it sleeps in steps of at most PumpTicks, pumping between them,
-// until SpinTicks before the slot's end, and spins the rest. LastTick then
-// takes the counter value at which the wait ended.
+// passed: it sleeps in steps of at most PumpTicks, pumping before each, until
+// SpinTicks before the slot's end, and spins the rest without pumping. LastTick
+// then takes the counter value at which the wait ended.
 void ThrottleWait();
 
 }  // namespace emu

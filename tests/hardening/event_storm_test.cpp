@@ -155,8 +155,8 @@ TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     });
     emu::StartGame(0);
     ASSERT_EQ(pumpsInFrame.size(), static_cast<std::size_t>(StopFrame + 1));
-    for (const auto& [frame, pumps] : pumpsInFrame)  // the frame's pump and 100 wait passes
-        EXPECT_EQ(pumps, 101) << "frame " << frame;
+    // the frame's pump and 94 wait passes; the slot's last 6 ticks are spun unpumped
+    for (const auto& [frame, pumps] : pumpsInFrame) EXPECT_EQ(pumps, 95) << "frame " << frame;
     EXPECT_EQ(emu::State().FrameCount, StopFrame + 1) << "the stop frame did not count itself";
     ExpectEndedOnceAfterFrame(StopFrame);
 }

@@ -1,7 +1,6 @@
 // InitFramePacing and ThrottleWait on a counter the test drives.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "control/emu.h"
@@ -56,8 +55,8 @@ TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
 }
 
 // A nanosecond counter that moves 1 us per query: the wait sleeps in steps of
-// at most 2 ms with a pump between any two, never into the slot's last
-// millisecond, and spins that millisecond out.
+// at most 2 ms with a pump before each, never into the slot's last
+// millisecond, and spins that millisecond out without pumping.
 TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
     constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 1'000'000, Step = 1000;
     emu::InitFramePacing();
@@ -66,6 +65,7 @@ TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
     const std::int64_t start = emu::Pacing().LastTick;
     std::vector<std::int64_t> pumpedAt;
     platform.windows.SetPumpHook([&] { pumpedAt.push_back(platform.counter.now); });
+    const int queriesBefore = platform.counter.queries;
     emu::ThrottleWait();
 
     const std::int64_t waited = emu::Pacing().LastTick - start;
@@ -83,10 +83,9 @@ TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
     EXPECT_EQ(pumpedAt.front(), start + Step);
     for (std::size_t i = 1; i < pumpedAt.size(); ++i)
         EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + Step) << "pump " << i;
-    EXPECT_GE(emu::Pacing().LastTick - pumpedAt.back(), 0);
-    const auto spinPasses = std::count_if(pumpedAt.begin(), pumpedAt.end(),
-                                          [&](std::int64_t t) { return t >= start + Slot - Spin; });
-    EXPECT_GE(spinPasses, Spin / Step - 2);  // the last millisecond is spun, a pump per pass
+    EXPECT_LE(pumpedAt.back(), start + Slot - Spin + Step) << "a pump in the spun millisecond";
+    const auto queries = static_cast<std::size_t>(platform.counter.queries - queriesBefore);
+    EXPECT_GE(queries, pumpedAt.size() + Spin / Step - 2);  // the last millisecond is spun
 }
 
 TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
@@ -101,7 +100,7 @@ TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
         const std::int64_t last = emu::Pacing().LastTick;
         EXPECT_GE(last - previous, 100);
         EXPECT_LT(last - previous, 100 + 7);
-        // a pump between any two sleeps: one per 12 ticks slept and 7 queried
+        // a pump before every sleep: one per 12 ticks slept and 7 queried
         EXPECT_GE(platform.windows.PumpCount() - pumps, (100 - 6) / (12 + 7));
         previous = last;
     }
