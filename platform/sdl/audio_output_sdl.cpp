@@ -77,7 +77,7 @@ bool SdlAudioOutput::Open(int samplesPerSecond) {
 
 void SdlAudioOutput::Queue(const std::int16_t* samples, int count) {
     if (device_ == 0) return;
-    if (started_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {  // paused or playing until lost
         GoSilent("the sound device was lost");
         return;
     }

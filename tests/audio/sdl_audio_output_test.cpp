@@ -122,4 +122,22 @@ TEST(SdlAudioOutput, WithoutADeviceTheRunGoesOnSilentlyAfterOneLine) {
     EXPECT_EQ(output.Counts().played, 0);
 }
 
+// The disk driver gives its device up when the file takes no more (/dev/full),
+// as a card does when it is unplugged: one line, then silence, and the frames
+// go on at their own pace.
+TEST(SdlAudioOutput, ALostDeviceLeavesTheRunGoingSilently) {
+    UseDriver("disk");
+    setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    SdlAudioOutput output;
+    ASSERT_TRUE(output.Open(BoardRate));
+    testing::internal::CaptureStderr();
+    const std::vector<std::vector<std::int16_t>> frames(30,
+                                                        std::vector<std::int16_t>(FrameSamples));
+    QueueInRealTime(output, frames);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "velbor: no sound (the sound device was lost); playing on silently\n");
+    EXPECT_FALSE(output.Playing());
+    EXPECT_EQ(output.PaceCorrection(), 0.0);
+}
+
 }  // namespace

@@ -106,4 +106,32 @@ TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
     }
 }
 
+// A speaker that asks for longer or shorter slots to hold its queue.
+class PacingSpeaker final : public platform::AudioOutput {
+  public:
+    double correction = 0;
+    bool Open(int) override { return true; }
+    void Queue(const std::int16_t*, int) override {}
+    void Close() override {}
+    bool RealTime() const override { return true; }
+    double PaceCorrection() const override { return correction; }
+};
+
+TEST_F(FramePacing, TheSpeakersCorrectionStretchesOrShortensTheSlot) {
+    PacingSpeaker speaker;
+    emu::InstallPlatform({&platform.windows, &platform.settings, &platform.files, &platform.counter,
+                          &platform.messages, &platform.help, &speaker});
+    platform.counter.frequency = 6000;  // 100 ticks per frame
+    platform.counter.step = 1;
+    emu::InitFramePacing();
+    const std::pair<double, std::int64_t> cases[] = {{0, 100}, {0.01, 101}, {-0.02, 98}};
+    for (const auto& [correction, slot] : cases) {
+        speaker.correction = correction;
+        emu::StartFrameSlot();
+        const std::int64_t start = emu::Pacing().LastTick;
+        emu::ThrottleWait();
+        EXPECT_EQ(emu::Pacing().LastTick - start, slot) << "correction " << correction;
+    }
+}
+
 }  // namespace
