@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
     headless::ConsoleMessageBox messages;
     headless::ConsoleHelpViewer help;
     sdlplatform::SdlAudioOutput speaker;
-    emu::InstallPlatform(
-        {&windows, &settings, &files, &platform::SteadyClockCounter(), &messages, &help, &speaker});
+    emu::Platform services{&windows,  &settings, &files, &platform::SteadyClockCounter(),
+                           &messages, &help};
+    services.audio = &speaker;
+    emu::InstallPlatform(services);
     emu::InitFramePacing();
     emu::Settings().Throttle = 1;
     if (!speaker.Open(BoardRate)) return 1;

@@ -119,8 +119,10 @@ class PacingSpeaker final : public platform::AudioOutput {
 
 TEST_F(FramePacing, TheSpeakersCorrectionStretchesOrShortensTheSlot) {
     PacingSpeaker speaker;
-    emu::InstallPlatform({&platform.windows, &platform.settings, &platform.files, &platform.counter,
-                          &platform.messages, &platform.help, &speaker});
+    emu::Platform services{&platform.windows, &platform.settings, &platform.files,
+                           &platform.counter, &platform.messages, &platform.help};
+    services.audio = &speaker;
+    emu::InstallPlatform(services);
     platform.counter.frequency = 6000;  // 100 ticks per frame
     platform.counter.step = 1;
     emu::InitFramePacing();
