@@ -25,7 +25,7 @@ struct Platform {
     platform::PerformanceCounter* counter = nullptr;
     platform::MessageBox* messages = nullptr;
     platform::HelpViewer* help = nullptr;
-    platform::AudioOutput* audio = nullptr;  // the speaker or recorder; none: silent
+    platform::AudioOutput* audio = nullptr;  // none: the run is silent
 };
 void InstallPlatform(const Platform& services);
 
