@@ -1,8 +1,9 @@
-// A long throttled run of the board-test program with the SDL speaker fed a
-// frame of sound (1,600 samples at 96 kHz: a 1 kHz square wave) after every
-// frame, as a run with sound does. At the end it prints the frame rate, the
-// gaps (device periods that found the queue short), the overflows, and the
-// queue's mean fill. Use SDL_AUDIODRIVER=dummy on a machine without a card.
+// A long throttled run of the board-test program with the SDL speaker. Each
+// frame's sound is the run's own where the run queues it, else a frame of a
+// 1 kHz square wave (1,600 samples at 96 kHz) queued after the frame. At the
+// end it prints the frame rate, the gaps (device periods that found the queue
+// short), the overflows, and the queue's mean fill. Use SDL_AUDIODRIVER=dummy
+// on a machine without a sound card.
 //   usage: velbor_audio_soak ROM_DIR [SECONDS]   (default 600)
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,25 @@ namespace {
 
 constexpr int BoardRate = 96'000;
 constexpr int FrameSamples = BoardRate / 60;
+
+// The SDL speaker as the run sees it, counting the frames the run queues.
+class CountingSpeaker final : public platform::AudioOutput {
+  public:
+    explicit CountingSpeaker(sdlplatform::SdlAudioOutput& speaker) : speaker_(speaker) {}
+    bool Open(int samplesPerSecond) override { return speaker_.Open(samplesPerSecond); }
+    void Queue(const std::int16_t* samples, int count) override {
+        ++queued;
+        speaker_.Queue(samples, count);
+    }
+    void Close() override { speaker_.Close(); }
+    bool RealTime() const override { return true; }
+    double PaceCorrection() const override { return speaker_.PaceCorrection(); }
+
+    std::int64_t queued = 0;
+
+  private:
+    sdlplatform::SdlAudioOutput& speaker_;
+};
 
 std::vector<std::int16_t> SquareWave() {
     std::vector<std::int16_t> frame(FrameSamples);
@@ -42,38 +62,46 @@ int main(int argc, char** argv) {
     headless::ConsoleMessageBox messages;
     headless::ConsoleHelpViewer help;
     sdlplatform::SdlAudioOutput speaker;
+    CountingSpeaker runSpeaker(speaker);
     emu::Platform services{&windows,  &settings, &files, &platform::SteadyClockCounter(),
                            &messages, &help};
-    services.audio = &speaker;
+    services.audio = &runSpeaker;
     emu::InstallPlatform(services);
     emu::InitFramePacing();
     emu::Settings().Throttle = 1;
     if (!speaker.Open(BoardRate)) return 1;
 
-    const std::vector<std::int16_t> frame = SquareWave();
+    const std::vector<std::int16_t> square = SquareWave();
     const auto start = std::chrono::steady_clock::now();
-    std::int64_t queuedFrames = 0;
+    std::int64_t frames = 0, runQueued = 0, squareQueued = 0;
+    double correction = 0;
     windows.SetPumpHook([&] {
-        if (emu::FramesCompleted() == queuedFrames) return;  // a pump inside the wait
-        queuedFrames = emu::FramesCompleted();
-        speaker.Queue(frame.data(), FrameSamples);
+        if (emu::FramesCompleted() == frames) return;  // a pump inside the wait
+        frames = emu::FramesCompleted();
+        if (runSpeaker.queued == runQueued) {
+            speaker.Queue(square.data(), FrameSamples);
+            ++squareQueued;
+        }
+        runQueued = runSpeaker.queued;
+        correction = speaker.PaceCorrection();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed.count() >= seconds) emu::StopEmulationCommand();
     });
     emu::StartGame(static_cast<std::int16_t>(*drivers::FindDriver("pacman")));
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     const sdlplatform::SdlAudioOutput::Statistics counts = speaker.Counts();
-    const double correction = speaker.PaceCorrection();
     speaker.Close();
     emu::InstallPlatform({});
 
-    const double expectedPlayed =
-        static_cast<double>(queuedFrames) * FrameSamples * counts.deviceRate / BoardRate;
+    const double expectedPlayed = static_cast<double>(runSpeaker.queued + squareQueued) *
+                                  FrameSamples * counts.deviceRate / BoardRate;
     std::printf(
-        "%lld frames in %.1f s: %.3f frames/s; device %d Hz, %lld samples played (%.2f %% of "
-        "those queued); gaps %ld, overflows %ld; mean queue %.1f ms, correction %+.3f %%\n",
-        static_cast<long long>(queuedFrames), wall.count(),
-        static_cast<double>(queuedFrames) / wall.count(), counts.deviceRate, counts.played,
+        "%lld frames in %.1f s: %.3f frames/s; sound from the run %lld frames, square wave %lld; "
+        "device %d Hz, %lld samples played (%.2f %% of those queued); gaps %ld, overflows %ld; "
+        "mean queue %.1f ms, correction %+.3f %%\n",
+        static_cast<long long>(frames), wall.count(), static_cast<double>(frames) / wall.count(),
+        static_cast<long long>(runSpeaker.queued), static_cast<long long>(squareQueued),
+        counts.deviceRate, counts.played,
         100.0 * static_cast<double>(counts.played) / expectedPlayed, counts.underruns,
         counts.overruns, 1000 * counts.meanQueued, 100 * correction);
     return emu::LastRunEnd() == emu::RunEnd::MissingRomSet ? 1 : 0;
