@@ -70,8 +70,9 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QApplication::setWindowIcon(QPixmap::fromImage(ui::ProgramIcon(32)));
 
     sdlplatform::SdlAudioOutput speaker;  // outlives the desktop that uses it
-    const auto desktop =
-        ui::StartUp({commandLine.romDirectory, {}, {}, commandLine.noSound ? nullptr : &speaker});
+    ui::StartOptions options{commandLine.romDirectory, {}, {}};
+    if (!commandLine.noSound) options.audio = &speaker;
+    const auto desktop = ui::StartUp(std::move(options));
     ApplyStartingOptions(commandLine);
     ArmSmokeScreenshot(*desktop);
     if (game) {
