@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app/front_ends.h"
 #include "drivers/catalogue.h"
