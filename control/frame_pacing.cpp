@@ -19,6 +19,15 @@ std::int64_t Rounded(std::int64_t frequency, std::int64_t perSecond) {
 
 FramePacing PacingState;
 
+// The frame slot, stretched or shortened by the fraction a speaker asks for to
+// keep its queue steady against its own clock.
+std::int64_t SlotTicks() {
+    const platform::AudioOutput* audio = Services().audio;
+    const double correction = audio != nullptr ? audio->PaceCorrection() : 0.0;
+    return PacingState.TicksPerFrame +
+           std::llround(static_cast<double>(PacingState.TicksPerFrame) * correction);
+}
+
 }  // namespace
 
 FramePacing& Pacing() {
@@ -49,17 +58,6 @@ bool PacingAvailable() {
 void StartFrameSlot() {
     Services().counter->Query(PacingState.LastTick);
 }
-
-namespace {
-// The frame slot, stretched or shortened by the fraction a speaker asks for to
-// keep its queue steady against its own clock.
-std::int64_t SlotTicks() {
-    const platform::AudioOutput* audio = Services().audio;
-    const double correction = audio != nullptr ? audio->PaceCorrection() : 0.0;
-    return PacingState.TicksPerFrame +
-           std::llround(static_cast<double>(PacingState.TicksPerFrame) * correction);
-}
-}  // namespace
 
 void ThrottleWait() {
     if (!PacingState.PacingAvailable) return;
