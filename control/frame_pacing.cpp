@@ -1,6 +1,5 @@
 #include "control/frame_pacing.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "control/emu.h"
@@ -26,6 +25,24 @@ std::int64_t SlotTicks() {
     const double correction = audio != nullptr ? audio->PaceCorrection() : 0.0;
     return PacingState.TicksPerFrame +
            std::llround(static_cast<double>(PacingState.TicksPerFrame) * correction);
+}
+
+// Pumps, then sleeps in steps of at most PumpTicks with a pump before each,
+// until sleepEnd. The odd part is slept first, so the last pump comes a whole
+// step before sleepEnd and a slow pump shortens a sleep, not the slot. False
+// when the counter stops answering (no wait).
+bool SleepUntil(std::int64_t sleepEnd, std::int64_t& now) {
+    const Platform& services = Services();
+    const std::int64_t step = PacingState.PumpTicks;
+    for (;;) {
+        services.windows->PumpEvents();
+        if (!services.counter->Query(now)) return false;
+        if (now >= sleepEnd) return true;
+        const std::int64_t left = sleepEnd - now;
+        services.counter->Sleep(step > 0 && left > step ? (left - 1) % step + 1 : left);
+        if (!services.counter->Query(now)) return false;
+        if (now >= sleepEnd) return true;
+    }
 }
 
 }  // namespace
@@ -61,19 +78,12 @@ void StartFrameSlot() {
 
 void ThrottleWait() {
     if (!PacingState.PacingAvailable) return;
-    const Platform& services = Services();
     const std::int64_t slotEnd = PacingState.LastTick + SlotTicks();
-    const std::int64_t sleepEnd = slotEnd - PacingState.SpinTicks;
     std::int64_t now = 0;
-    do {
-        services.windows->PumpEvents();
-        if (!services.counter->Query(now)) return;  // the counter stopped answering: no wait
-        if (now < sleepEnd)
-            services.counter->Sleep(std::min(sleepEnd - now, PacingState.PumpTicks));
-    } while (now < sleepEnd);
+    if (!SleepUntil(slotEnd - PacingState.SpinTicks, now)) return;
     // The last stretch is spun without pumping, so that the wait ends on time.
     while (now < slotEnd) {
-        if (!services.counter->Query(now)) return;
+        if (!Services().counter->Query(now)) return;
     }
     PacingState.LastTick = now;
 }

@@ -12,9 +12,10 @@ velbor="$build/app/velbor"
 seconds=${1:-60}
 shift || true
 
-probe=probe_velbor:EXECZ80
-perf probe -q -d "$probe" 2>/dev/null || true
-perf probe -q -x "$velbor" --add EXECZ80
+# A probe of this run's own name, removed at the end.
+probe=probe_velbor:frames$$
+perf probe -q -x "$velbor" --add "frames$$=EXECZ80"
+trap 'perf probe -q -d "$probe" 2>/dev/null || true' EXIT
 
 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$velbor" --rom-dir "$build/boardtest" --game pacman --throttle "$@" &
@@ -32,12 +33,11 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 start_ticks=$(cpu_ticks "$pid")
 report=$(perf stat -e "$probe" -p "$pid" -- sleep "$seconds" 2>&1)
 end_ticks=$(cpu_ticks "$pid")
-frames=$(awk '/EXECZ80/ {gsub(",", "", $1); print $1}' <<<"$report")
+frames=$(awk -v p="frames$$" '$0 ~ p {gsub(",", "", $1); print $1}' <<<"$report")
 elapsed=$(awk '/seconds time elapsed/ {print $1}' <<<"$report")
 
 kill "$pid"
 wait "$runner" 2>/dev/null || true
-perf probe -q -d "$probe" || true
 
 hz=$(getconf CLK_TCK)
 awk -v f="$frames" -v wall="$elapsed" -v c0="$start_ticks" -v c1="$end_ticks" -v hz="$hz" 'BEGIN {

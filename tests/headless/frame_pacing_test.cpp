@@ -56,7 +56,8 @@ TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
 
 // A nanosecond counter that moves 1 us per query: the wait sleeps in steps of
 // at most 2 ms with a pump before each, never into the slot's last
-// millisecond, and spins that millisecond out without pumping.
+// millisecond, and spins that millisecond out without pumping. The odd part
+// of the sleep comes first, so the last pump is 2 ms before the spin.
 TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
     constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 1'000'000, Step = 1000;
     emu::InitFramePacing();
@@ -82,8 +83,9 @@ TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
     ASSERT_FALSE(pumpedAt.empty());
     EXPECT_EQ(pumpedAt.front(), start + Step);
     for (std::size_t i = 1; i < pumpedAt.size(); ++i)
-        EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + Step) << "pump " << i;
-    EXPECT_LE(pumpedAt.back(), start + Slot - Spin + Step) << "a pump in the spun millisecond";
+        EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + 2 * Step) << "pump " << i;
+    // the last pump comes a whole sleep before the spun millisecond
+    EXPECT_LE(pumpedAt.back(), start + Slot - Spin - Pump + 2 * Step);
     const auto queries = static_cast<std::size_t>(platform.counter.queries - queriesBefore);
     EXPECT_GE(queries, pumpedAt.size() + Spin / Step - 2);  // the last millisecond is spun
 }
