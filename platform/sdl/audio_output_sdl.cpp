@@ -52,6 +52,9 @@ bool SdlAudioOutput::Open(int samplesPerSecond) {
     bool initialised = false;
     {
         const QuietStderr quiet;
+        // SDL would otherwise take SIGINT and SIGTERM for its own event queue,
+        // which no one reads: Ctrl+C and kill must still end the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (initialised)
             device_ =

@@ -4,6 +4,7 @@
 #include "platform/sdl/audio_output_sdl.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -102,6 +103,19 @@ TEST(SdlAudioOutput, AFloodIsCutToTheLongestQueueAndSlowsTheFrames) {
     EXPECT_GT(output.PaceCorrection(), 0.0);
     output.Close();
     EXPECT_EQ(output.PaceCorrection(), 0.0);
+}
+
+// SDL takes SIGINT and SIGTERM for its event queue unless told not to; the
+// program reads no SDL events, so Ctrl+C and kill would stop working.
+TEST(SdlAudioOutput, AnOpenSpeakerLeavesInterruptAndTerminateToTheProgram) {
+    UseDriver("dummy");
+    SdlAudioOutput output;
+    ASSERT_TRUE(output.Open(BoardRate));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
 }
 
 // No device: one line on stderr, once; queueing and pacing go on as if silent.
