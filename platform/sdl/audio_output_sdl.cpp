@@ -57,12 +57,12 @@ bool SdlAudioOutput::Open(int samplesPerSecond) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (initialised)
-            device_ =
-                SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained_,
+                                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     }
     if (device_ != 0)
-        stream_ = SDL_NewAudioStream(AUDIO_S16SYS, 1, samplesPerSecond, spec_.format,
-                                     spec_.channels, spec_.freq);
+        stream_ = SDL_NewAudioStream(AUDIO_S16SYS, 1, samplesPerSecond, obtained_.format,
+                                     obtained_.channels, obtained_.freq);
     if (stream_ == nullptr) {
         const std::string why = SDL_GetError();
         if (device_ == 0 && initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -86,7 +86,7 @@ void SdlAudioOutput::Queue(const std::int16_t* samples, int count) {
     }
     SDL_LockAudioDevice(device_);
     SDL_AudioStreamPut(stream_, samples, count * BytesPerSample);
-    const int bytesPerSecond = spec_.freq * spec_.channels * BytesPerSample;
+    const int bytesPerSecond = obtained_.freq * obtained_.channels * BytesPerSample;
     const int maxBytes = static_cast<int>(MaxSeconds * bytesPerSecond);
     if (SDL_AudioStreamAvailable(stream_) > maxBytes) {
         DropBeyond(maxBytes);
@@ -117,7 +117,7 @@ double SdlAudioOutput::PaceCorrection() const {
 }
 
 SdlAudioOutput::Statistics SdlAudioOutput::Counts() const {
-    return {underruns_, overruns_, played_, pacer_.MeanQueued(), spec_.freq};
+    return {underruns_, overruns_, played_, pacer_.MeanQueued(), obtained_.freq};
 }
 
 // The device's callback, on SDL's audio thread with the device locked.
@@ -125,21 +125,21 @@ void SdlAudioOutput::Pull(void* self, std::uint8_t* out, int length) {
     SdlAudioOutput& output = *static_cast<SdlAudioOutput*>(self);
     const int got = std::max(SDL_AudioStreamGet(output.stream_, out, length), 0);
     if (got < length) {
-        std::fill(out + got, out + length, output.spec_.silence);
+        std::fill(out + got, out + length, output.obtained_.silence);
         if (output.started_) ++output.underruns_;
     }
-    output.played_ += got / (BytesPerSample * output.spec_.channels);
+    output.played_ += got / (BytesPerSample * output.obtained_.channels);
 }
 
 double SdlAudioOutput::QueuedSeconds() const {
     return static_cast<double>(SDL_AudioStreamAvailable(stream_)) /
-           (spec_.freq * spec_.channels * BytesPerSample);
+           (obtained_.freq * obtained_.channels * BytesPerSample);
 }
 
 // Drops the oldest converted samples until maxBytes are left.
 void SdlAudioOutput::DropBeyond(int maxBytes) {
     int excess = SDL_AudioStreamAvailable(stream_) - maxBytes;
-    const int frameBytes = spec_.channels * BytesPerSample;
+    const int frameBytes = obtained_.channels * BytesPerSample;
     excess -= excess % frameBytes;
     while (excess > 0) {
         const int step = std::min(excess, static_cast<int>(scratch_.size()));
