@@ -56,7 +56,7 @@ class SdlAudioOutput final : public platform::AudioOutput {
 
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioStream* stream_ = nullptr;
-    SDL_AudioSpec obtained_{};
+    SDL_AudioSpec obtained_{};  // what the device plays: rate, format, channels
     std::vector<std::uint8_t> scratch_;
     AudioPacer pacer_{TargetSeconds};
     std::atomic<bool> started_ = false;
