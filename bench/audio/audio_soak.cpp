@@ -98,11 +98,11 @@ int main(int argc, char** argv) {
     std::printf(
         "%lld frames in %.1f s: %.3f frames/s; sound from the run %lld frames, square wave %lld; "
         "device %d Hz, %lld samples played (%.2f %% of those queued); gaps %ld, overflows %ld; "
-        "mean queue %.1f ms, correction %+.3f %%\n",
+        "mean queue %.1f ms, correction %+.3f %%; the device's longest pause %.1f ms\n",
         static_cast<long long>(frames), wall.count(), static_cast<double>(frames) / wall.count(),
         static_cast<long long>(runSpeaker.queued), static_cast<long long>(squareQueued),
         counts.deviceRate, counts.played,
         100.0 * static_cast<double>(counts.played) / expectedPlayed, counts.underruns,
-        counts.overruns, 1000 * counts.meanQueued, 100 * correction);
+        counts.overruns, 1000 * counts.meanQueued, 100 * correction, 1000 * counts.longestPause);
     return emu::LastRunEnd() == emu::RunEnd::MissingRomSet ? 1 : 0;
 }

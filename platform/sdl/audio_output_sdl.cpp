@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace sdlplatform {
@@ -74,6 +75,8 @@ bool SdlAudioOutput::Open(int samplesPerSecond) {
     started_ = false;
     underruns_ = 0;
     played_ = 0;
+    lastPull_ = 0;
+    longestPause_ = 0;
     overruns_ = 0;
     return true;
 }
@@ -117,7 +120,8 @@ double SdlAudioOutput::PaceCorrection() const {
 }
 
 SdlAudioOutput::Statistics SdlAudioOutput::Counts() const {
-    return {underruns_, overruns_, played_, pacer_.MeanQueued(), obtained_.freq};
+    return {underruns_,          overruns_,      played_,
+            pacer_.MeanQueued(), obtained_.freq, static_cast<double>(longestPause_) / 1e9};
 }
 
 // The device's callback, on SDL's audio thread with the device locked.
@@ -129,6 +133,18 @@ void SdlAudioOutput::Pull(void* self, std::uint8_t* out, int length) {
         if (output.started_) ++output.underruns_;
     }
     output.played_ += got / (BytesPerSample * output.obtained_.channels);
+    output.NotePull();
+}
+
+// Keeps the longest pause between two periods since playing began: a device
+// that stalls fills the queue however well the frames keep time.
+void SdlAudioOutput::NotePull() {
+    if (!started_) return;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (lastPull_ != 0) longestPause_ = std::max<std::int64_t>(longestPause_, now - lastPull_);
+    lastPull_ = now;
 }
 
 double SdlAudioOutput::QueuedSeconds() const {

@@ -32,6 +32,7 @@ class SdlAudioOutput final : public platform::AudioOutput {
         long long played = 0;   // samples handed to the device
         double meanQueued = 0;  // seconds, the pacer's running mean
         int deviceRate = 0;
+        double longestPause = 0;  // seconds between two periods, at most, once playing
     };
 
     SdlAudioOutput() = default;
@@ -50,6 +51,7 @@ class SdlAudioOutput final : public platform::AudioOutput {
 
   private:
     static void Pull(void* self, std::uint8_t* out, int length);
+    void NotePull();
     double QueuedSeconds() const;
     void DropBeyond(int maxBytes);
     void GoSilent(const std::string& why);
@@ -62,6 +64,8 @@ class SdlAudioOutput final : public platform::AudioOutput {
     std::atomic<bool> started_ = false;
     std::atomic<long> underruns_ = 0;
     std::atomic<long long> played_ = 0;
+    std::int64_t lastPull_ = 0;  // steady-clock nanoseconds; on the audio thread
+    std::atomic<std::int64_t> longestPause_ = 0;
     long overruns_ = 0;
     bool reported_ = false;
 };

@@ -68,6 +68,7 @@ TEST(SdlAudioOutput, TheDiskDriverGetsEveryFrameInOrderAtItsOwnRate) {
         QueueInRealTime(output, frames);
         EXPECT_EQ(output.Counts().underruns, 0);
         EXPECT_EQ(output.Counts().overruns, 0);
+        EXPECT_GE(output.Counts().longestPause, 0.009);  // the driver sleeps 10 ms a period
         std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the queue plays out
         EXPECT_GE(output.Counts().played, Frames * FrameSamples / 2);
         output.Close();
