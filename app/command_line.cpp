@@ -44,7 +44,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 19> Options{{
+const std::array<Option, 20> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -101,6 +101,8 @@ const std::array<Option, 19> Options{{
          c.scale = scale ? static_cast<int>(*scale) : CommandLine::ScaleAuto;
          return true;
      }},
+    {"--no-sound", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.noSound = true; }},
     {"--frames", true, true,
      [](CommandLine& c, const std::string& value, std::string& error) {
          const auto frames = WholeNumber(value, 1, 1'000'000'000);
@@ -238,8 +240,8 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
 
 std::string UsageText() {
     return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
-           "              [--scan-lines] [--full-screen] [--scale N|auto] [--no-gamepad]\n"
-           "              [--8-way]\n"
+           "              [--scan-lines] [--full-screen] [--scale N|auto] [--no-sound]\n"
+           "              [--no-gamepad] [--8-way]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
            "              [--wav FILE.wav]\n"
@@ -253,7 +255,8 @@ std::string UsageText() {
            "                       directory, then $XDG_DATA_HOME/velbor/roms, then the\n"
            "                       installed share/velbor/roms); a folder F may be F.zip or F.7z\n"
            "  --list-roms          say where each game's ROM set is, or every file it lacks\n"
-           "  --throttle           hold the game to 50 frames per second\n"
+           "  --throttle           hold the game to 60 frames a second, the board's own speed;\n"
+           "                       with the game's sound PROM (82s126.1m) it plays sound\n"
            "  --skip-frame         draw every other frame only\n"
            "  --scan-lines         double-size picture with scan lines in full screen\n"
            "  --full-screen        switch to full screen once the game runs; F11 switches\n"
@@ -264,6 +267,7 @@ std::string UsageText() {
            "  --scale N|auto       show the window N times as large (1-8, sharp square\n"
            "                       pixels; auto: the largest that fits the screen), and\n"
            "                       full screen at the largest whole factor that fits\n"
+           "  --no-sound           keep silent\n"
            "  --headless           run without a window for N frames, then print one line:\n"
            "                       frames, emulated seconds, wall seconds, frames per second\n"
            "  --input FILE         key events, one per line: FRAME down|up KEYCODE; the key\n"

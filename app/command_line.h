@@ -25,6 +25,7 @@ struct CommandLine {
     // 1-8, or ScaleAuto (the largest that fits the screen).
     static constexpr int ScaleAuto = -1;
     int scale = 0;
+    bool noSound = false;
 
     // Headless run only.
     long frames = 0;

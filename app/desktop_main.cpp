@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
 #include "control/gamepad_input.h"
 #include "drivers/catalogue.h"
+#include "platform/sdl/audio_output_sdl.h"
 #include "platform/sdl/gamepad.h"
 #include "ui/artwork.h"
 #include "ui/startup.h"
@@ -90,14 +92,14 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QGuiApplication::setDesktopFileName("velbor");
     QApplication::setWindowIcon(QPixmap::fromImage(ui::ProgramIcon(32)));
 
-    const int scale = commandLine.scale == CommandLine::ScaleAuto ? 0 : commandLine.scale;
-    const auto desktop = ui::StartUp({commandLine.romDirectory,
-                                      {},
-                                      {},
-                                      nullptr,
-                                      RomPlaces(commandLine),
-                                      scale,
-                                      commandLine.scale == CommandLine::ScaleAuto});
+    sdlplatform::SdlAudioOutput speaker;  // outlives the desktop that uses it
+    ui::StartOptions options;
+    options.romDirectory = commandLine.romDirectory;
+    options.romPlaces = RomPlaces(commandLine);
+    options.scaleToFit = commandLine.scale == CommandLine::ScaleAuto;
+    options.scale = options.scaleToFit ? 0 : commandLine.scale;
+    if (!commandLine.noSound) options.audio = &speaker;
+    const auto desktop = ui::StartUp(std::move(options));
     ApplyStartingOptions(commandLine);
     std::optional<sdlplatform::SdlGamepads> pads;
     if (!commandLine.noGamepad) pads.emplace();

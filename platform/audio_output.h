@@ -23,6 +23,10 @@ class AudioOutput {
     // True for a speaker, which only makes sense of a run at the board's own
     // pace; false for a recorder (a WAV file), which takes every frame.
     virtual bool RealTime() const = 0;
+    // The fraction by which the next frame slot should be longer (positive) or
+    // shorter (negative) so that a speaker's queue keeps its fill against the
+    // drift of its clock; 0 for an output with no clock of its own.
+    virtual double PaceCorrection() const { return 0.0; }
 };
 
 }  // namespace platform

@@ -14,6 +14,9 @@ class PerformanceCounter {
     virtual bool Query(std::int64_t& ticks) = 0;
     // Ticks per second.
     virtual std::int64_t Frequency() = 0;
+    // Gives the processor away for about ticks (the host may oversleep a
+    // little); a counter that cannot sleep returns at once.
+    virtual void Sleep(std::int64_t ticks) { static_cast<void>(ticks); }
 };
 
 // The host's steady clock in nanoseconds (frequency 1,000,000,000).

@@ -1,5 +1,6 @@
 // The performance counter over std::chrono::steady_clock, in nanoseconds.
 #include <chrono>
+#include <thread>
 
 #include "platform/performance_counter.h"
 
@@ -15,6 +16,9 @@ class SteadyClock final : public PerformanceCounter {
         return true;
     }
     std::int64_t Frequency() override { return 1'000'000'000; }
+    void Sleep(std::int64_t ticks) override {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(ticks));
+    }
 };
 
 }  // namespace

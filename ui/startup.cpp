@@ -50,7 +50,8 @@ Desktop::Desktop(StartOptions options)
                 &files_,
                 options.counter != nullptr ? options.counter : &platform::SteadyClockCounter(),
                 &messages_,
-                &help_} {
+                &help_,
+                options.audio} {
     emu::InstallPlatform(services_);
     const int scale = options.scaleToFit ? ScaleToFit(mainWindow_) : options.scale;
     emu::SetViewScale(scale);

@@ -36,6 +36,7 @@ struct StartOptions {
     // fit: the board's pixels as they are.
     int scale = 0;
     bool scaleToFit = false;
+    platform::AudioOutput* audio = nullptr;  // the speaker; none: silent
 };
 
 // Everything the desktop program runs on; emu uses it while it lives.

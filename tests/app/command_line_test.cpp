@@ -18,15 +18,17 @@ TEST(CommandLine, GoodArgumentLists) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->mode, CommandLine::Mode::Desktop);
     EXPECT_FALSE(line->game);
+    EXPECT_FALSE(line->noSound);
 
     line = Parse({"--game", "mspacman", "--rom-dir", "/roms", "--throttle", "--skip-frame",
-                  "--scan-lines", "--full-screen"},
+                  "--scan-lines", "--full-screen", "--no-sound"},
                  error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->mode, CommandLine::Mode::Desktop);
     EXPECT_EQ(*line->game, "mspacman");
     EXPECT_EQ(line->romDirectory, "/roms");
-    EXPECT_TRUE(line->throttle && line->skipFrame && line->scanLines && line->fullScreen);
+    EXPECT_TRUE(line->throttle && line->skipFrame && line->scanLines && line->fullScreen &&
+                line->noSound);
     EXPECT_FALSE(line->noGamepad || line->eightWay);
 
     line = Parse({"--no-gamepad"}, error);
@@ -68,6 +70,7 @@ TEST(CommandLine, BadArgumentListsNameTheProblem) {
         {{"--throttle=1"}, "--throttle takes no value"},
         {{"--8-way=yes"}, "--8-way takes no value"},
         {{"--no-gamepad", "--no-gamepad"}, "--no-gamepad given twice"},
+        {{"--no-sound=yes"}, "--no-sound takes no value"},
         {{"--frames", "10"}, "--frames needs --headless"},
         {{"--settings", "x.ini"}, "--settings needs --headless"},
         {{"--wav", "x.wav"}, "--wav needs --headless"},

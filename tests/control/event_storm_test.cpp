@@ -133,13 +133,24 @@ TEST_F(EventStormTest, EscEnterAndPlayInterleavedEndTheRunAfterTheCurrentFrame) 
     ExpectEndedOnceAfterFrame(StopFrame);
 }
 
+// Ticks one per query, whatever it is asked to sleep; 6,000 per second makes a frame slot 100
+// ticks.
+class SteppingCounter final : public platform::PerformanceCounter {
+  public:
+    bool Query(std::int64_t& ticks) override {
+        ticks = ++now_;
+        return true;
+    }
+    std::int64_t Frequency() override { return 6000; }
+
+  private:
+    std::int64_t now_ = 0;
+};
+
 TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     constexpr std::int64_t StopFrame = 5;
     constexpr int StopAtPump = 10;  // of the stop frame's pumps: the 1st is the frame's own
-    // Ticks one per query; 5,000 per second makes a frame slot 100 ticks.
-    testing_support::FakeCounter stepping;
-    stepping.now = stepping.step = 1;
-    stepping.frequency = 5000;
+    SteppingCounter stepping;
     counter = &stepping;
     Install();
     emu::InitFramePacing();
@@ -157,8 +168,9 @@ TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     });
     emu::StartGame(0);
     ASSERT_EQ(pumpsInFrame.size(), static_cast<std::size_t>(StopFrame + 1));
-    for (const auto& [frame, pumps] : pumpsInFrame)  // the frame's pump and 100 wait passes
-        EXPECT_EQ(pumps, 101) << "frame " << frame;
+    // the frame's pump and 47 in the wait: each pass queries before and after its
+    // sleep, up to tick 94; the slot's last 6 ticks are spun unpumped
+    for (const auto& [frame, pumps] : pumpsInFrame) EXPECT_EQ(pumps, 48) << "frame " << frame;
     EXPECT_EQ(emu::State().FrameCount, StopFrame + 1) << "the stop frame did not count itself";
     ExpectEndedOnceAfterFrame(StopFrame);
 }

@@ -1,6 +1,8 @@
 // InitFramePacing and ThrottleWait on a counter the test drives.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "control/emu.h"
 #include "control/frame_pacing.h"
 #include "tests/support/test_platform.h"
@@ -12,14 +14,22 @@ class FramePacing : public ::testing::Test {
     testing_support::TestPlatform platform;
 };
 
-TEST_F(FramePacing, SlotIsTheFrequencyOverFiftyRounded) {
-    const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {3'579'545, 71'591}, {10'000'000, 200'000}, {1'000'000'000, 20'000'000}, {49, 1}, {24, 0}};
-    for (const auto& [frequency, ticks] : cases) {
-        platform.counter.frequency = frequency;
+TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
+    struct Case {
+        std::int64_t frequency, slot, pump, spin;
+    };
+    const Case cases[] = {{3'579'545, 59'659, 7'159, 3'580},
+                          {10'000'000, 166'667, 20'000, 10'000},
+                          {1'000'000'000, 16'666'667, 2'000'000, 1'000'000},
+                          {30, 1, 0, 0},
+                          {29, 0, 0, 0}};
+    for (const Case& c : cases) {
+        platform.counter.frequency = c.frequency;
         emu::InitFramePacing();
         EXPECT_TRUE(emu::PacingAvailable());
-        EXPECT_EQ(emu::Pacing().TicksPerFrame, ticks) << "frequency " << frequency;
+        EXPECT_EQ(emu::Pacing().TicksPerFrame, c.slot) << "frequency " << c.frequency;
+        EXPECT_EQ(emu::Pacing().PumpTicks, c.pump) << "frequency " << c.frequency;
+        EXPECT_EQ(emu::Pacing().SpinTicks, c.spin) << "frequency " << c.frequency;
     }
 }
 
@@ -30,20 +40,58 @@ TEST_F(FramePacing, WithoutACounterThereIsNoWait) {
     EXPECT_EQ(emu::Pacing().TicksPerFrame, 0);
     emu::ThrottleWait();
     EXPECT_EQ(platform.windows.PumpCount(), 0);
+    EXPECT_TRUE(platform.counter.sleeps.empty());
 }
 
 TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
-    platform.counter.frequency = 5000;  // 100 ticks per frame
+    platform.counter.frequency = 6000;  // 100 ticks per frame
     emu::InitFramePacing();
     emu::Pacing().LastTick = 0;
     platform.counter.now = 1000;
     emu::ThrottleWait();
     EXPECT_EQ(platform.windows.PumpCount(), 1);
+    EXPECT_TRUE(platform.counter.sleeps.empty());
     EXPECT_EQ(emu::Pacing().LastTick, 1000);
 }
 
+// A nanosecond counter that moves 1 us per query: the wait sleeps in steps of
+// at most 2 ms with a pump before each, never into the slot's last
+// millisecond, and spins that millisecond out without pumping. The odd part
+// of the sleep comes first, so the last pump is 2 ms before the spin.
+TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
+    constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 1'000'000, Step = 1000;
+    emu::InitFramePacing();
+    platform.counter.step = Step;
+    emu::StartFrameSlot();
+    const std::int64_t start = emu::Pacing().LastTick;
+    std::vector<std::int64_t> pumpedAt;
+    platform.windows.SetPumpHook([&] { pumpedAt.push_back(platform.counter.now); });
+    const int queriesBefore = platform.counter.queries;
+    emu::ThrottleWait();
+
+    const std::int64_t waited = emu::Pacing().LastTick - start;
+    EXPECT_GE(waited, Slot);
+    EXPECT_LT(waited, Slot + Step);
+    std::int64_t slept = 0;
+    for (const std::int64_t sleep : platform.counter.sleeps) {
+        EXPECT_GT(sleep, 0);
+        EXPECT_LE(sleep, Pump);
+        slept += sleep;
+    }
+    EXPECT_LE(slept, Slot - Spin);
+    EXPECT_GE(slept, Slot - Spin - 2 * Step * static_cast<std::int64_t>(pumpedAt.size()));
+    ASSERT_FALSE(pumpedAt.empty());
+    EXPECT_EQ(pumpedAt.front(), start + Step);
+    for (std::size_t i = 1; i < pumpedAt.size(); ++i)
+        EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + 2 * Step) << "pump " << i;
+    // the last pump comes a whole sleep before the spun millisecond
+    EXPECT_LE(pumpedAt.back(), start + Slot - Spin - Pump + 2 * Step);
+    const auto queries = static_cast<std::size_t>(platform.counter.queries - queriesBefore);
+    EXPECT_GE(queries, pumpedAt.size() + Spin / Step - 2);  // the last millisecond is spun
+}
+
 TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
-    platform.counter.frequency = 5000;  // 100 ticks per frame
+    platform.counter.frequency = 6000;  // 100 ticks per frame, sleeps of up to 12
     emu::InitFramePacing();
     platform.counter.step = 7;
     emu::StartFrameSlot();
@@ -54,8 +102,39 @@ TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
         const std::int64_t last = emu::Pacing().LastTick;
         EXPECT_GE(last - previous, 100);
         EXPECT_LT(last - previous, 100 + 7);
-        EXPECT_GT(platform.windows.PumpCount() - pumps, 1);  // it spun, pumping each pass
+        // a pump before every sleep: one per 12 ticks slept and 7 queried
+        EXPECT_GE(platform.windows.PumpCount() - pumps, (100 - 6) / (12 + 7));
         previous = last;
+    }
+}
+
+// A speaker that asks for longer or shorter slots to hold its queue.
+class PacingSpeaker final : public platform::AudioOutput {
+  public:
+    double correction = 0;
+    bool Open(int) override { return true; }
+    void Queue(const std::int16_t*, int) override {}
+    void Close() override {}
+    bool RealTime() const override { return true; }
+    double PaceCorrection() const override { return correction; }
+};
+
+TEST_F(FramePacing, TheSpeakersCorrectionStretchesOrShortensTheSlot) {
+    PacingSpeaker speaker;
+    emu::Platform services{&platform.windows, &platform.settings, &platform.files,
+                           &platform.counter, &platform.messages, &platform.help};
+    services.audio = &speaker;
+    emu::InstallPlatform(services);
+    platform.counter.frequency = 6000;  // 100 ticks per frame
+    platform.counter.step = 1;
+    emu::InitFramePacing();
+    const std::pair<double, std::int64_t> cases[] = {{0, 100}, {0.01, 101}, {-0.02, 98}};
+    for (const auto& [correction, slot] : cases) {
+        speaker.correction = correction;
+        emu::StartFrameSlot();
+        const std::int64_t start = emu::Pacing().LastTick;
+        emu::ThrottleWait();
+        EXPECT_EQ(emu::Pacing().LastTick - start, slot) << "correction " << correction;
     }
 }
 

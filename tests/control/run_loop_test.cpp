@@ -273,7 +273,7 @@ TEST_F(WholeRun, SkipFrameDrawsEveryOtherFrameFromWhereTheLastRunLeftOff) {
 }
 
 TEST_F(WholeRun, ThrottleAddsOneWaitPassPerFrameWhenFramesAreSlow) {
-    platform.counter.frequency = 5000;  // 100 ticks per frame
+    platform.counter.frequency = 6000;  // 100 ticks per frame
     platform.counter.step = 1000;       // every query is a slot later
     emu::InitFramePacing();
     emu::Settings().Throttle = 1;

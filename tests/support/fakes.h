@@ -13,7 +13,8 @@
 
 namespace testing_support {
 
-// Each query returns the current value, then advances it by step.
+// Each query returns the current value, then advances it by step; a sleep
+// advances it by the ticks asked for and is recorded.
 class FakeCounter final : public platform::PerformanceCounter {
   public:
     bool available = true;
@@ -21,6 +22,7 @@ class FakeCounter final : public platform::PerformanceCounter {
     std::int64_t step = 0;
     std::int64_t frequency = 1'000'000'000;
     int queries = 0;
+    std::vector<std::int64_t> sleeps;
 
     bool Query(std::int64_t& ticks) override {
         if (!available) return false;
@@ -30,6 +32,10 @@ class FakeCounter final : public platform::PerformanceCounter {
         return true;
     }
     std::int64_t Frequency() override { return frequency; }
+    void Sleep(std::int64_t ticks) override {
+        sleeps.push_back(ticks);
+        now += ticks;
+    }
 };
 
 struct ShownMessage {
