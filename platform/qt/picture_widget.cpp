@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qtplatform {
 
@@ -12,8 +13,27 @@ namespace {
 constexpr std::uint32_t OpaqueBlack = 0xFF000000;  // 0x00BBGGRR black, alpha byte set
 constexpr std::uint32_t AlphaByte = 0xFF000000;
 
+constexpr int Block = 8;  // the grid is compared in blocks of 8 x 8 pixels
+
 int DevicePixel(double position, double ratio) {
     return static_cast<int>(std::lround(position * ratio));
+}
+
+bool SameBlock(const QImage& a, const QImage& b, int left, int top, int width, int height) {
+    const auto bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (int y = top; y < top + height; ++y) {
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(a.constScanLine(y)) + left;
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(b.constScanLine(y)) + left;
+        if (std::memcmp(rowA, rowB, bytes) != 0) return false;
+    }
+    return true;
+}
+
+void CopyBlock(const QImage& from, QImage& to, int left, int top, int width, int height) {
+    const auto bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (int y = top; y < top + height; ++y)
+        std::memcpy(reinterpret_cast<std::uint32_t*>(to.scanLine(y)) + left,
+                    reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)) + left, bytes);
 }
 }  // namespace
 
@@ -73,9 +93,50 @@ void PictureWidget::ApplyPlacement() {
 
 void PictureWidget::Flush() {
     const bool drawn = TakeDrawn();
-    if (!drawn && !dirty_) return;
-    dirty_ = false;
-    update();
+    if (dirty_) {
+        dirty_ = false;
+        painted_ = image_.copy();
+        update();
+    } else if (drawn) {
+        const QRegion changed = ChangedRegion();
+        if (!changed.isEmpty()) update(changed);
+    }
+}
+
+QRect PictureWidget::DeviceRect(const QRect& grid) const {
+    const int width = image_.width(), height = image_.height();
+    const int rows = height / 2;
+    const int rowHeight = rows > 0 ? shown_.height() / rows : 0;
+    const auto x = [&](int column) { return shown_.left() + column * shown_.width() / width; };
+    const auto y = [&](int row) {
+        return placement_.scanLines && rowHeight > 2
+                   ? shown_.top() + row / 2 * rowHeight
+                   : shown_.top() + row * shown_.height() / height;
+    };
+    // Blocks start on even rows, so with scan lines they hold whole row pairs.
+    return QRect(QPoint(x(grid.left()), y(grid.top())),
+                 QPoint(x(grid.right() + 1) - 1, y(grid.bottom() + 1) - 1));
+}
+
+QRegion PictureWidget::ChangedRegion() {
+    QRegion changed;
+    const double ratio = devicePixelRatioF();
+    for (int top = 0; top < image_.height(); top += Block) {
+        const int height = std::min(Block, image_.height() - top);
+        for (int left = 0; left < image_.width(); left += Block) {
+            const int width = std::min(Block, image_.width() - left);
+            if (SameBlock(image_, painted_, left, top, width, height)) continue;
+            CopyBlock(image_, painted_, left, top, width, height);
+            const QRect device = DeviceRect(QRect(left, top, width, height));
+            // Widget pixels that hold the block's device pixels, with a pixel
+            // to spare for rounding.
+            changed += QRect(QPoint(static_cast<int>(std::floor(device.left() / ratio)) - 1,
+                                    static_cast<int>(std::floor(device.top() / ratio)) - 1),
+                             QPoint(static_cast<int>(std::ceil((device.right() + 1) / ratio)),
+                                    static_cast<int>(std::ceil((device.bottom() + 1) / ratio))));
+        }
+    }
+    return changed;
 }
 
 // Nearest neighbour throughout: no smoothing hint is set. With scan lines each

@@ -1,7 +1,8 @@
 // A picture surface on a Qt widget: the widget owns an image of the picture's
 // grid in which the board's 0x00BBGGRR colour is the stored pixel (RGBX8888,
 // the alpha byte set), PSet writes straight into its rows, and the widget asks
-// for a repaint only when Flush is called, once per event pump. Where the
+// for a repaint only when Flush is called, once per event pump, of the blocks
+// of the picture that changed since the last one. Where the
 // picture lies and how large it is shown is set apart from the grid: the
 // placement in the window's pixels, times the whole factor of the canvas it
 // sits on; it is painted sharp, one grid pixel to a block of device pixels.
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 
@@ -47,8 +49,13 @@ class PictureWidget final : public QWidget, public platform::PictureSurface {
 
   private:
     void ApplyPlacement();
+    // Where the grid's rectangle is painted, in the widget's device pixels.
+    QRect DeviceRect(const QRect& grid) const;
+    // The blocks that differ from the picture last painted, taken over into it.
+    QRegion ChangedRegion();
 
     QImage image_;
+    QImage painted_;  // the grid as the last repaint asked for it
     platform::Placement placement_;
     QPoint canvasOrigin_;
     int canvasScale_ = 1;
