@@ -17,7 +17,8 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 [ $# -gt 0 ] && shift
 
-# An AddressSanitizer build wants its runtime first among the loaded libraries.
+# An AddressSanitizer build wants its runtime first among the loaded libraries;
+# the preloaded pad comes before it, so that check is turned off.
 VELBOR_TEST_PAD_SCRIPT="$out/pad.txt" LD_PRELOAD="$pad" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$program" --rom-dir "$roms" --game pacman --throttle "$@" &
