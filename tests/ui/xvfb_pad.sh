@@ -1,0 +1,48 @@
+#!/bin/bash
+# Plays the board-test program on the X display this runs on with the test pad
+# preloaded, playing OUT_DIR/pad.txt, and captures the window at each point the
+# pad's script signals.
+# Usage: xvfb_pad.sh PROGRAM ROM_DIR PAD_LIBRARY OUT_DIR PATIENCE CAPTURE... [-- OPTION...]
+# Touches OUT_DIR/go once the window shows. For each CAPTURE in turn it waits
+# for OUT_DIR/CAPTURE.ready (PATIENCE seconds in all, and only while the program
+# runs), then writes OUT_DIR/CAPTURE.png and touches OUT_DIR/CAPTURE.done. The
+# OPTIONs go to the program.
+set -u
+program=$1 roms=$2 pad=$3 out=$4 patience=$5
+shift 5
+captures=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    captures+=("$1")
+    shift
+done
+[ $# -gt 0 ] && shift
+
+# An AddressSanitizer build wants its runtime first among the loaded libraries;
+# the preloaded pad comes before it, so that check is turned off.
+VELBOR_TEST_PAD_SCRIPT="$out/pad.txt" LD_PRELOAD="$pad" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "$program" --rom-dir "$roms" --game pacman --throttle "$@" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name "^Velbor .* - Pacman$" | head -1)
+[ -n "$window" ] || { kill "$pid"; exit 1; }
+sleep 1
+touch "$out/go"
+
+tenths_left=$((patience * 10))
+wait_for() {  # FILE
+    while [ ! -e "$1" ] && [ "$tenths_left" -gt 0 ] && kill -0 "$pid" 2>/dev/null; do
+        sleep 0.1
+        tenths_left=$((tenths_left - 1))
+    done
+}
+
+for capture in "${captures[@]}"; do
+    wait_for "$out/$capture.ready"
+    sleep 0.5  # some frames, for the board to show what it reads
+    timeout 20 import -window "$window" "$out/$capture.png" 2>/dev/null
+    touch "$out/$capture.done"
+done
+
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+exit 0
