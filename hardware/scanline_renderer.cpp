@@ -9,10 +9,10 @@ namespace pacmanhw {
 namespace {
 
 struct PlotDoubled {
-    platform::PictureSurface& surface;
+    platform::PictureSurface::Pen& pen;
     void operator()(int x, int y, std::uint32_t colour) const {
-        surface.PSet(2 * x, 2 * y, colour);
-        surface.PSet(2 * x + 1, 2 * y, colour);
+        pen.PSet(2 * x, 2 * y, colour);
+        pen.PSet(2 * x + 1, 2 * y, colour);
     }
 };
 
@@ -20,12 +20,14 @@ struct PlotDoubled {
 
 void RedrawScreenScanLines(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::RepaintDirtyTiles(PlotDoubled{surface});
-    DrawSpritesScanLines(surface);
+    platform::PictureSurface::Pen pen(surface);
+    walk::RepaintDirtyTiles(PlotDoubled{pen});
+    walk::DrawSpriteSlots(PlotDoubled{pen});
 }
 
 void DrawSpritesScanLines(platform::PictureSurface& surface) {
-    walk::DrawSpriteSlots(PlotDoubled{surface});
+    platform::PictureSurface::Pen pen(surface);
+    walk::DrawSpriteSlots(PlotDoubled{pen});
 }
 
 }  // namespace pacmanhw

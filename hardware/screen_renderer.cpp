@@ -9,8 +9,8 @@ namespace pacmanhw {
 namespace {
 
 struct PlotOne {
-    platform::PictureSurface& surface;
-    void operator()(int x, int y, std::uint32_t colour) const { surface.PSet(x, y, colour); }
+    platform::PictureSurface::Pen& pen;
+    void operator()(int x, int y, std::uint32_t colour) const { pen.PSet(x, y, colour); }
 };
 
 void ComposeTile(int column, int row, std::uint8_t code, int palette) {
@@ -43,12 +43,14 @@ void ComposeTiles() {
 
 void RedrawScreen(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::RepaintDirtyTiles(PlotOne{surface});
-    DrawSprites(surface);
+    platform::PictureSurface::Pen pen(surface);
+    walk::RepaintDirtyTiles(PlotOne{pen});
+    walk::DrawSpriteSlots(PlotOne{pen});
 }
 
 void DrawSprites(platform::PictureSurface& surface) {
-    walk::DrawSpriteSlots(PlotOne{surface});
+    platform::PictureSurface::Pen pen(surface);
+    walk::DrawSpriteSlots(PlotOne{pen});
 }
 
 void ForceFullRedraw() {
