@@ -9,10 +9,10 @@ namespace pacmanhw {
 namespace {
 
 struct PlotDoubled {
-    platform::PictureSurface::Pen& pen;
+    platform::PictureSurface& surface;
     void operator()(int x, int y, std::uint32_t colour) const {
-        pen.PSet(2 * x, 2 * y, colour);
-        pen.PSet(2 * x + 1, 2 * y, colour);
+        surface.PSet(2 * x, 2 * y, colour);
+        surface.PSet(2 * x + 1, 2 * y, colour);
     }
 };
 
@@ -20,14 +20,12 @@ struct PlotDoubled {
 
 void RedrawScreenScanLines(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    platform::PictureSurface::Pen pen(surface);
-    walk::RepaintDirtyTiles(PlotDoubled{pen});
-    walk::DrawSpriteSlots(PlotDoubled{pen});
+    walk::RepaintDirtyTiles(PlotDoubled{surface});
+    DrawSpritesScanLines(surface);
 }
 
 void DrawSpritesScanLines(platform::PictureSurface& surface) {
-    platform::PictureSurface::Pen pen(surface);
-    walk::DrawSpriteSlots(PlotDoubled{pen});
+    walk::DrawSpriteSlots(PlotDoubled{surface});
 }
 
 }  // namespace pacmanhw

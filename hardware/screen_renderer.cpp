@@ -9,8 +9,8 @@ namespace pacmanhw {
 namespace {
 
 struct PlotOne {
-    platform::PictureSurface::Pen& pen;
-    void operator()(int x, int y, std::uint32_t colour) const { pen.PSet(x, y, colour); }
+    platform::PictureSurface& surface;
+    void operator()(int x, int y, std::uint32_t colour) const { surface.PSet(x, y, colour); }
 };
 
 void ComposeTile(int column, int row, std::uint8_t code, int palette) {
@@ -43,14 +43,12 @@ void ComposeTiles() {
 
 void RedrawScreen(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    platform::PictureSurface::Pen pen(surface);
-    walk::RepaintDirtyTiles(PlotOne{pen});
-    walk::DrawSpriteSlots(PlotOne{pen});
+    walk::RepaintDirtyTiles(PlotOne{surface});
+    DrawSprites(surface);
 }
 
 void DrawSprites(platform::PictureSurface& surface) {
-    platform::PictureSurface::Pen pen(surface);
-    walk::DrawSpriteSlots(PlotOne{pen});
+    walk::DrawSpriteSlots(PlotOne{surface});
 }
 
 void ForceFullRedraw() {

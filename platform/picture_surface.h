@@ -45,39 +45,6 @@ class PictureSurface {
         drawn_ = true;
     }
 
-    // PSet for a run of pixels drawn together, say one redraw: the grid is read
-    // once, not again after every store. The surface must not be resized or
-    // drawn on otherwise while its pen lives.
-    class Pen {
-      public:
-        explicit Pen(PictureSurface& surface)
-            : surface_(surface),
-              rows_(surface.rows_),
-              width_(static_cast<unsigned>(surface.width_)),
-              height_(static_cast<unsigned>(surface.height_)),
-              stride_(surface.stride_),
-              filler_(surface.filler_) {}
-        Pen(const Pen&) = delete;
-        Pen& operator=(const Pen&) = delete;
-        ~Pen() { surface_.drawn_ = surface_.drawn_ || drawn_; }
-
-        void PSet(int x, int y, std::uint32_t colour) {
-            if (rows_ == nullptr) return surface_.Plot(x, y, colour);
-            if (static_cast<unsigned>(x) >= width_ || static_cast<unsigned>(y) >= height_) return;
-            rows_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x)] =
-                colour | filler_;
-            drawn_ = true;
-        }
-
-      private:
-        PictureSurface& surface_;
-        std::uint32_t* rows_;
-        unsigned width_, height_;
-        std::size_t stride_;
-        std::uint32_t filler_;
-        bool drawn_ = false;
-    };
-
   protected:
     // The grid in memory, row by row, stride pixels apart; filler is or-ed into
     // every stored colour (the alpha byte of an image format that wants one).
