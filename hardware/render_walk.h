@@ -119,78 +119,23 @@ inline void MarkTilesUnder(const Sprite& sprite) {
     }
 }
 
-// Bit j set where byte j of `indices` (colour indices 0..3) is in the set
-// `shown` (bit c for index c): the eight bytes at once, gathered into 8 bits.
-inline unsigned ShownBytes(std::uint64_t indices, unsigned shown) {
-    constexpr std::uint64_t Ones = 0x0101010101010101;
-    const auto all = [](unsigned bit) { return (std::uint64_t{0} - (bit & 1)) & Ones; };
-    const std::uint64_t b0 = indices & Ones, b1 = indices >> 1 & Ones;
-    const std::uint64_t n0 = b0 ^ Ones, n1 = b1 ^ Ones;
-    const std::uint64_t bytes = (n1 & n0 & all(shown)) | (n1 & b0 & all(shown >> 1)) |
-                                (b1 & n0 & all(shown >> 2)) | (b1 & b0 & all(shown >> 3));
-    // Each byte's bit 0 moves to bit 56 + j; the other products fall outside.
-    return static_cast<unsigned>(bytes * 0x0102040810204080 >> 56);
-}
-
-// Bit j set where pixel j of a sprite column is not black.
-inline unsigned OpaqueRows(const std::array<std::uint8_t, 16>& column, unsigned opaque) {
-    std::uint64_t top, bottom;
-    std::memcpy(&top, column.data(), sizeof top);
-    std::memcpy(&bottom, column.data() + 8, sizeof bottom);
-    return ShownBytes(top, opaque) | ShownBytes(bottom, opaque) << 8;
-}
-
-// The column pixels j whose y lies on rows 1 .. ScreenHeight - 1, as a mask.
-inline unsigned RowsOnScreen(const Sprite& sprite) {
-    unsigned rows = 0;
-    for (int j = 0; j < 16; ++j) {
-        const int y = sprite.Top + (sprite.MirrorY ? 15 - j : j);
-        if (y >= 1 && y < ScreenHeight) rows |= 1u << j;
-    }
-    return rows;
-}
-
-// A sprite column's drawn pixels, bit y - top for pixel row y, leave the
-// ShownMatches of the cells they lie in: one store per cell, not per pixel.
-inline void ForgetMatches(int x, int top, std::uint32_t drawn) {
-    auto& matches = Tiles.ShownMatches[static_cast<std::size_t>(x / 8)];
-    const int shift = x % 8 * 8;
-    for (int row = top / 8; drawn != 0; ++row) {
-        const int offset = 8 * row - top;  // from -7 to 15
-        const std::uint32_t cell = offset < 0 ? drawn << -offset : drawn >> offset;
-        matches[static_cast<std::size_t>(row)] &= ~(std::uint64_t{cell & 0xFF} << shift);
-        drawn &= offset + 8 >= 32 ? 0 : ~0u << (offset + 8);
-    }
-}
-
 // Screen column 0 and row 0 never receive sprite pixels; black is transparent.
-// Pixels go column by column (i), then down the column (j); only the opaque
-// ones on screen are visited.
 template <class Plot>
 void DrawSprite(const Sprite& sprite, Plot& plot) {
     const auto& image = SpritePixels[sprite.Code];
-    const std::array<std::uint32_t, 4> colours = *sprite.Colours;
-    unsigned opaque = 0;
-    for (unsigned c = 0; c < 4; ++c) opaque |= (colours[c] != 0 ? 1u : 0u) << c;
-    const unsigned onScreen = RowsOnScreen(sprite);
-    // Pixel j lies at y = top + rowOf(j), rowOf(j) = j or 15 - j.
-    const int flip = sprite.MirrorY ? 15 : 0;
     for (int i = 0; i < 16; ++i) {
         const int x = sprite.Left + (sprite.MirrorX ? 15 - i : i);
         if (x < 1 || x >= ScreenWidth) continue;
-        std::uint32_t* shown = Frames.ShownFrame[x].data() + sprite.Top;
-        const auto& indices = image[i];
-        std::uint32_t drawn = 0;
-        for (unsigned rows = OpaqueRows(indices, opaque) & onScreen; rows != 0; rows &= rows - 1) {
-            const int j = std::countr_zero(rows);
-            const int row = j ^ flip;
-            const std::uint32_t colour = colours[indices[j]];
-            if (colour == shown[row]) continue;
-            shown[row] = colour;
-            drawn |= 1u << row;
-            plot(x, sprite.Top + row, colour);
+        auto& shown = Frames.ShownFrame[x];
+        for (int j = 0; j < 16; ++j) {
+            const int y = sprite.Top + (sprite.MirrorY ? 15 - j : j);
+            if (y < 1 || y >= ScreenHeight) continue;
+            const std::uint32_t colour = (*sprite.Colours)[image[i][j]];
+            if (colour == 0 || colour == shown[y]) continue;
+            shown[y] = colour;
+            CellAt(Tiles.ShownMatches, x / 8, y / 8) &= ~CellPixelBit(x, y);
+            plot(x, y, colour);
         }
-        ForgetMatches(x, sprite.Top, drawn);
     }
 }
 
