@@ -1,6 +1,8 @@
-// Emulated MHz of the Z80 core on the ZEXDOC workload, once with plain memory
-// and once with every address handled (the handlers serving a flat 64 KiB).
-// Prints one line. --quick (or --t-states N) stops each run early for a smoke test.
+// Emulated MHz of the Z80 core on the ZEXDOC workload: with plain memory, and
+// with every address handled (the handlers serving a flat 64 KiB), once by a
+// build of the core bound to those handlers (as the board runs) and once through
+// EXECZ80's function pointers. Prints each run and its time over the plain one.
+// --quick (or --t-states N) stops each run early for a smoke test.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,14 +91,22 @@ int main(int argc, char** argv) {
     }
     const std::string expectedText(expected->begin(), expected->end());
 
-    const Measurement plain = Measure(*program, CpmMemory::Plain, options.limit);
-    const Measurement handled = Measure(*program, CpmMemory::Handled, options.limit);
-    std::printf(
-        "zexdoc: plain %.0f MHz (%llu T-states in %.2f s), all handled %.0f MHz (%llu T-states in "
-        "%.2f s)\n",
-        plain.mhz(), static_cast<unsigned long long>(plain.run.tStates), plain.seconds,
-        handled.mhz(), static_cast<unsigned long long>(handled.run.tStates), handled.seconds);
-    const bool plainPassed = Passed(plain, expectedText, "plain");
-    const bool handledPassed = Passed(handled, expectedText, "handled");
-    return plainPassed && handledPassed ? 0 : 1;
+    struct Variant {
+        const char* name;
+        CpmMemory memory;
+    };
+    const Variant variants[] = {{"plain", CpmMemory::Plain},
+                                {"handled, bound core", CpmMemory::HandledBound},
+                                {"handled, function pointers", CpmMemory::Handled}};
+    bool passed = true;
+    double plainSeconds = 0;
+    for (const Variant& variant : variants) {
+        const Measurement m = Measure(*program, variant.memory, options.limit);
+        if (variant.memory == CpmMemory::Plain) plainSeconds = m.seconds;
+        std::printf("zexdoc %-27s %5.0f MHz  (%llu T-states in %6.2f s)  %.2f x plain\n",
+                    variant.name, m.mhz(), static_cast<unsigned long long>(m.run.tStates),
+                    m.seconds, plainSeconds > 0 ? m.seconds / plainSeconds : 0);
+        passed = Passed(m, expectedText, variant.name) && passed;
+    }
+    return passed ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "z80/z80.h"
+#include "z80/z80_core.h"
 
 namespace {
 
@@ -114,6 +115,20 @@ void WriteFlat(std::uint16_t address, std::uint8_t value) {
         OnPort(address, value);
 }
 
+// The core built over ReadFlat and WriteFlat, so the handler calls inline.
+struct FlatBus {
+    static constexpr bool CodeInRom = false;
+    static std::uint8_t read(std::uint16_t address) { return ReadFlat(address); }
+    static void write(std::uint16_t address, std::uint8_t value) { WriteFlat(address, value); }
+    static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }
+};
+
+void RunFlatCore(std::uint8_t* memory, Z80Registers* registers, std::int32_t* cycleBudget,
+                 std::uint32_t* interruptRequest, std::uint8_t interruptVector) {
+    velbor::z80::Core<FlatBus> core(memory, interruptRequest, FlatBus{});
+    *cycleBudget = core.run(*registers, *cycleBudget, interruptVector);
+}
+
 void Install(std::uint8_t* ram, const std::vector<std::uint8_t>& image) {
     std::copy(kPageZero.begin(), kPageZero.end(), ram);
     std::copy(kBdos.begin(), kBdos.end(), ram + kBdosStub);
@@ -130,7 +145,8 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
     }
     std::vector<std::uint8_t> block(kBlockSize, 0);
     std::vector<std::uint8_t> flat(kAddressSpace, 0);
-    const bool handled = memory == CpmMemory::Handled;
+    const bool handled = memory != CpmMemory::Plain;
+    const bool bound = memory == CpmMemory::HandledBound;
     Session current{.ram = handled ? flat.data() : block.data() + Z80RamPlane};
     session = &current;
     flatRam = flat.data();
@@ -138,6 +154,7 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
     std::fill_n(block.begin() + Z80AccessPlane, kAddressSpace,
                 handled ? AccessHandled : AccessPlain);
     const MemoryHandlers handlers{ReadFlat, handled ? WriteFlat : OnPort};
+    if (bound) Z80BindCore(handlers, &RunFlatCore);
 
     Z80Registers registers{};
     RESETZ80(&registers);
@@ -149,6 +166,7 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
         EXECZ80(block.data(), &registers, &handlers, &budget, &request, 0);
         run += static_cast<std::uint64_t>(kSlice - budget);
     }
+    if (bound) Z80BindCore(handlers, nullptr);
     session = nullptr;
     flatRam = nullptr;
     const CpmEnd end = current.exited     ? CpmEnd::Exited

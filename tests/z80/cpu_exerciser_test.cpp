@@ -1,6 +1,7 @@
 // Runs prelim, ZEXDOC and ZEXALL on the core under the CP/M shim and compares
 // their whole console output with what a passing run prints. prelim also runs
-// with every address handled, to cover the handler path with real code.
+// with every address handled, through the handler pointers and through a build
+// of the core bound to the handlers, to cover both paths with real code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ constexpr std::uint64_t kZexLimit = 100'000'000'000;  // twice a passing run
 const Exerciser kExercisers[] = {
     {"prelim", "prelim.com", nullptr, "Preliminary tests complete", CpmMemory::Plain, 1'000'000},
     {"prelim_handled", "prelim.com", nullptr, "Preliminary tests complete", CpmMemory::Handled,
+     1'000'000},
+    {"prelim_bound", "prelim.com", nullptr, "Preliminary tests complete", CpmMemory::HandledBound,
      1'000'000},
     {"zexdoc", "zexdoc.com", "zex-expected-output.txt", {}, CpmMemory::Plain, kZexLimit},
     {"zexall", "zexall.com", "zex-expected-output.txt", {}, CpmMemory::Plain, kZexLimit},
