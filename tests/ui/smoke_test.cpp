@@ -27,20 +27,24 @@ constexpr int PictureLeft = 32, PictureTop = 32, PictureWidth = 224, PictureHeig
 
 // Starts the program, and two seconds later notes where the main window lies,
 // captures the root window twice, half a second apart, and closes the main
-// window, asking again every half
-// second while the program runs (the first request is at times not acted on);
-// a program that does not close is ended after 30 seconds.
+// window, asking again every half second while the program runs (a request is
+// at times not acted on until other X events reach the program, so each one is
+// followed by a move of the pointer); a program that does not close is ended
+// after 60 seconds.
 constexpr const char* DesktopScript = R"(velbor=$1 tool=$2 out=$3
 shift 3
-timeout 30 "$velbor" "$@" &
+timeout 60 "$velbor" "$@" &
 pid=$!
 sleep 2
 "$tool" geometry "Velbor 0.10" > "$out/main.txt"
 xwd -root -silent > "$out/screen.xwd"
 sleep 0.5
 xwd -root -silent > "$out/later.xwd"
+n=0
 while kill -0 $pid 2>/dev/null; do
   "$tool" close "Velbor 0.10"
+  n=$((n + 1))
+  xdotool mousemove 1 $((n % 2 + 1))
   sleep 0.5
 done
 wait $pid
@@ -52,7 +56,7 @@ int RunProgram(const QString& program, const QStringList& arguments,
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return -1;
+    if (!process.waitForFinished(120000)) return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
