@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "boardtest/art_sheet.h"
+#include "tests/boardtest/input_script.h"
 
 namespace fs = std::filesystem;
 
@@ -52,19 +53,7 @@ bool IsDotCell(int column, int row) {
     return column >= 5 && column <= 23 && column % 2 == 1 && row >= 18 && row <= 30 && row % 2 == 0;
 }
 
-// Scripted keys, one "FRAME down|up KEYCODE" line each.
-class Script {
-  public:
-    Script& Hold(int key, int from, int frames) {
-        text_ << from << " down " << key << "\n" << from + frames << " up " << key << "\n";
-        return *this;
-    }
-    Script& Press(int key, int frame) { return Hold(key, frame, 2); }
-    std::string Text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-};
+using boardtest::Script;
 
 // Coin, start, then the player down 5 and right 60 pixels: its centre crosses
 // the dots at columns 15, 17, 19 and 21 of row 26.

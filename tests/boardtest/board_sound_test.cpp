@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/boardtest/input_script.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -102,18 +104,7 @@ bool AllZero(const std::vector<std::int16_t>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; });
 }
 
-class Script {
-  public:
-    Script& Hold(int key, int from, int frames) {
-        text_ << from << " down " << key << "\n" << from + frames << " up " << key << "\n";
-        return *this;
-    }
-    Script& Press(int key, int frame) { return Hold(key, frame, 2); }
-    std::string Text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-};
+using boardtest::Script;
 
 class BoardSound : public ::testing::Test {
   protected:

@@ -6,48 +6,25 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/ui/xvfb_pictures.h"
+
 namespace {
+
+using xvfbtest::DifferentPixels;
+using xvfbtest::RunProgram;
 
 // Picture rows of the board-test screen's title, font and input-port lines (the
 // sound line below them follows the coin's chirp, which the headless runs lack).
 constexpr int PortRowsTop = 24, PortRowsBottom = 88;
-constexpr int PictureLeft = 32, PictureTop = 32, ClientHeight = 328;
 
-int RunProgram(const QString& program, const QStringList& arguments, const QString& configHome) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", configHome);
-    env.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000)) return -1;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// The port lines of a capture of the main window (menu bar above the client area).
 QImage PortRowsOfWindow(const QImage& window) {
-    const int top = window.height() - ClientHeight + PictureTop + PortRowsTop;
-    return window.copy(PictureLeft, top, 224, PortRowsBottom - PortRowsTop)
-        .convertToFormat(QImage::Format_RGB32);
+    return xvfbtest::RowsOfWindow(window, PortRowsTop, PortRowsBottom);
 }
 
 QImage PortRowsOfPicture(const QImage& picture) {
-    return picture.copy(0, PortRowsTop, 224, PortRowsBottom - PortRowsTop)
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-int DifferentPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height();
-    int different = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            different += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
-    }
-    return different;
+    return xvfbtest::RowsOfPicture(picture, PortRowsTop, PortRowsBottom);
 }
 
 class XvfbKeysTest : public testing::Test {
