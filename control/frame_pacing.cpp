@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int64_t SlotsPerSecond = 60;
 constexpr std::int64_t PumpsPerSecond = 500;   // a pump at least every 2 ms
-constexpr std::int64_t SpinsPerSecond = 1000;  // the last 1 ms of a slot is spun
+constexpr std::int64_t SpinsPerSecond = 2000;  // the last 0.5 ms of a slot is spun
 
 std::int64_t Rounded(std::int64_t frequency, std::int64_t perSecond) {
     return (frequency + perSecond / 2) / perSecond;

@@ -123,6 +123,8 @@ QRegion PictureWidget::ChangedRegion() {
     const double ratio = devicePixelRatioF();
     for (int top = 0; top < image_.height(); top += Block) {
         const int height = std::min(Block, image_.height() - top);
+        // Most bands of blocks are unchanged: one compare of their whole rows first.
+        if (SameBlock(image_, painted_, 0, top, image_.width(), height)) continue;
         for (int left = 0; left < image_.width(); left += Block) {
             const int width = std::min(Block, image_.width() - left);
             if (SameBlock(image_, painted_, left, top, width, height)) continue;

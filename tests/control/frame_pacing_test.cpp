@@ -18,9 +18,9 @@ TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
     struct Case {
         std::int64_t frequency, slot, pump, spin;
     };
-    const Case cases[] = {{3'579'545, 59'659, 7'159, 3'580},
-                          {10'000'000, 166'667, 20'000, 10'000},
-                          {1'000'000'000, 16'666'667, 2'000'000, 1'000'000},
+    const Case cases[] = {{3'579'545, 59'659, 7'159, 1'790},
+                          {10'000'000, 166'667, 20'000, 5'000},
+                          {1'000'000'000, 16'666'667, 2'000'000, 500'000},
                           {30, 1, 0, 0},
                           {29, 0, 0, 0}};
     for (const Case& c : cases) {
@@ -58,8 +58,8 @@ TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
 // at most 2 ms with a pump before each, never into the slot's last
 // millisecond, and spins that millisecond out without pumping. The odd part
 // of the sleep comes first, so the last pump is 2 ms before the spin.
-TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
-    constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 1'000'000, Step = 1000;
+TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastHalfMillisecond) {
+    constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 500'000, Step = 1000;
     emu::InitFramePacing();
     platform.counter.step = Step;
     emu::StartFrameSlot();
@@ -84,10 +84,10 @@ TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastOne) {
     EXPECT_EQ(pumpedAt.front(), start + Step);
     for (std::size_t i = 1; i < pumpedAt.size(); ++i)
         EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + 2 * Step) << "pump " << i;
-    // the last pump comes a whole sleep before the spun millisecond
+    // the last pump comes a whole sleep before the spun half millisecond
     EXPECT_LE(pumpedAt.back(), start + Slot - Spin - Pump + 2 * Step);
     const auto queries = static_cast<std::size_t>(platform.counter.queries - queriesBefore);
-    EXPECT_GE(queries, pumpedAt.size() + Spin / Step - 2);  // the last millisecond is spun
+    EXPECT_GE(queries, pumpedAt.size() + Spin / Step - 2);  // the last half millisecond is spun
 }
 
 TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
