@@ -10,6 +10,7 @@
 #include "control/gamepad_input.h"
 #include "hardware/board_state.h"
 #include "hardware/io_handlers.h"
+#include "tests/support/joystick_ports.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -24,17 +25,7 @@ PadState Holding(std::initializer_list<PadControl> controls) {
     return held;
 }
 
-// The joystick as both ports show it: "U", "D", "L", "R" for each bit pulled low.
-std::string Stick() {
-    const std::uint8_t port0 = pacmanhw::ReadHandler(0x5000), port1 = pacmanhw::ReadHandler(0x5040);
-    EXPECT_EQ(port0 & 15, port1 & 15) << "both ports carry the same joystick";
-    std::string stick;
-    if (!(port0 & 1)) stick += "U";
-    if (!(port0 & 8)) stick += "D";
-    if (!(port0 & 2)) stick += "L";
-    if (!(port0 & 4)) stick += "R";
-    return stick;
-}
+using testing_support::Stick;
 
 class FakePads final : public platform::Gamepads {
   public:

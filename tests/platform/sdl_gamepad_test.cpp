@@ -9,7 +9,9 @@
 #include "control/gamepad_input.h"
 #include "hardware/io_handlers.h"
 #include "platform/sdl/gamepad.h"
+#include "tests/support/joystick_ports.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -19,13 +21,7 @@ constexpr std::uint16_t Port0 = 0x5000, Port1 = 0x5040;
 class VirtualPad {
   public:
     VirtualPad() {
-        SDL_VirtualJoystickDesc description{};
-        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        description.naxes = SDL_CONTROLLER_AXIS_MAX;
-        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        description.name = "Velbor test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&description);
+        const int index = testing_support::AttachVirtualPad();
         EXPECT_GE(index, 0) << SDL_GetError();
         joystick_ = SDL_JoystickOpen(index);
         EXPECT_NE(joystick_, nullptr) << SDL_GetError();
@@ -54,17 +50,7 @@ class VirtualPad {
     SDL_Joystick* joystick_ = nullptr;
 };
 
-// The joystick as both ports show it: "U", "D", "L", "R" for each bit pulled low.
-std::string Stick() {
-    const std::uint8_t port0 = pacmanhw::ReadHandler(Port0), port1 = pacmanhw::ReadHandler(Port1);
-    EXPECT_EQ(port0 & 15, port1 & 15) << "both ports carry the same joystick";
-    std::string stick;
-    if (!(port0 & 1)) stick += "U";
-    if (!(port0 & 8)) stick += "D";
-    if (!(port0 & 2)) stick += "L";
-    if (!(port0 & 4)) stick += "R";
-    return stick;
-}
+using testing_support::Stick;
 
 class SdlGamepadTest : public ::testing::Test {
   protected:

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/virtual_pad.h"
 #include "tests/ui/virtual_pad_script.h"
 
 namespace {
@@ -99,15 +100,9 @@ class PadPlayer {
         }
     }
 
-    // A pad with the standard controller layout, so SDL maps it as one.
+    // The test pad, as SDL maps it.
     void Plug(int line) {
-        SDL_VirtualJoystickDesc description{};
-        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        description.naxes = SDL_CONTROLLER_AXIS_MAX;
-        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        description.name = "Velbor test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&description);
+        const int index = testing_support::AttachVirtualPad();
         joystick_ = index < 0 ? nullptr : SDL_JoystickOpen(index);
         if (!joystick_) Report(line, "cannot plug the pad in");
     }
