@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -53,19 +54,22 @@ void RepaintWholeCell(int column, int row, Plot& plot) {
     }
 }
 
-// Calls visit(p) for every dirty offset p in ascending order, testing eight
-// flags at once: most of video RAM is clean in most frames.
+// Calls visit(p) for every dirty offset p in ascending order, eight flags at a
+// time: each flag set is one bit of the eight bytes, found without a branch on
+// every flag. Most of video RAM is clean in most frames.
 template <class Visit>
 void ForEachDirtyTile(Visit visit) {
     static_assert(sizeof(bool) == 1 && VideoOffsets % 8 == 0);
+    constexpr std::uint64_t AllEight = 0x0101010101010101;
     const bool* flags = Tiles.TileDirty.data();
     for (int word = 0; word < VideoOffsets; word += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, flags + word, sizeof eight);
-        if (eight == 0) continue;
-        for (int p = word; p < word + 8; ++p) {
-            if (flags[p]) visit(p);
+        if (eight == AllEight) {
+            for (int p = word; p < word + 8; ++p) visit(p);
+            continue;
         }
+        for (; eight != 0; eight &= eight - 1) visit(word + std::countr_zero(eight) / 8);
     }
 }
 
@@ -91,7 +95,7 @@ struct Sprite {
     int Code;
     bool MirrorY, MirrorX;
     const std::array<std::uint32_t, 4>* Colours;
-    int Left, Top;  // -16..239 and 17..272
+    int Left, Top;  // -16..239 and 17..272, from 8-bit registers
 };
 
 inline Sprite ReadSprite(int slot) {
@@ -119,18 +123,40 @@ inline void MarkTilesUnder(const Sprite& sprite) {
     }
 }
 
-// Screen column 0 and row 0 never receive sprite pixels; black is transparent.
+// Bit j set where the colour index (0..3) of row j of a sprite column is not
+// 0: one bit of each of the 16 index bytes, gathered eight at a time.
+inline std::uint32_t NonZeroRows(const std::array<std::uint8_t, 16>& column) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t LowBits = 0x0101010101010101, Gather = 0x0102040810204080;
+    std::uint64_t halves[2];
+    std::memcpy(halves, column.data(), sizeof halves);
+    std::uint32_t rows = 0;
+    for (int half = 0; half < 2; ++half) {
+        const std::uint64_t nonZero = (halves[half] | halves[half] >> 1) & LowBits;  // indices 0..3
+        rows |= static_cast<std::uint32_t>((nonZero * Gather) >> 56) << (8 * half);
+    }
+    return rows;
+}
+
+// Screen column 0 never receives sprite pixels, and no row outside 17..287 can;
+// black is transparent, so where colour index 0 is black only the rows with
+// another index are looked at.
 template <class Plot>
 void DrawSprite(const Sprite& sprite, Plot& plot) {
     const auto& image = SpritePixels[sprite.Code];
+    const auto& colours = *sprite.Colours;
+    const bool indexZeroClear = colours[0] == 0;
+    assert(sprite.Top >= 1 && sprite.Top + 15 < ScreenHeight);
+    const int top = sprite.MirrorY ? sprite.Top + 15 : sprite.Top, step = sprite.MirrorY ? -1 : 1;
     for (int i = 0; i < 16; ++i) {
         const int x = sprite.Left + (sprite.MirrorX ? 15 - i : i);
         if (x < 1 || x >= ScreenWidth) continue;
         auto& shown = Frames.ShownFrame[x];
-        for (int j = 0; j < 16; ++j) {
-            const int y = sprite.Top + (sprite.MirrorY ? 15 - j : j);
-            if (y < 1 || y >= ScreenHeight) continue;
-            const std::uint32_t colour = (*sprite.Colours)[image[i][j]];
+        const std::uint32_t candidates = indexZeroClear ? NonZeroRows(image[i]) : 0xFFFF;
+        for (std::uint32_t rows = candidates; rows != 0; rows &= rows - 1) {
+            const int j = std::countr_zero(rows);
+            const int y = top + step * j;
+            const std::uint32_t colour = colours[image[i][j]];
             if (colour == 0 || colour == shown[y]) continue;
             shown[y] = colour;
             CellAt(Tiles.ShownMatches, x / 8, y / 8) &= ~CellPixelBit(x, y);

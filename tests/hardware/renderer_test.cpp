@@ -33,6 +33,7 @@ constexpr int Corner = 2;      // only (0, 0), index 1
 constexpr int LeftHalf = 3;    // columns 0..7 index 1, the rest 0
 constexpr int SolidThree = 4;  // every pixel index 3
 constexpr int LastPixel = 5;   // only (15, 15), index 1
+constexpr int Ramp = 6;        // row j index j mod 4
 
 // A plain test layout: offset p < 1008 is column p mod 28, row p div 28;
 // offsets 1008..1023 go to HiddenCell.
@@ -55,6 +56,7 @@ class RendererTest : public BoardTest {
                 pacmanhw::SpritePixels[Solid][i][j] = 1;
                 pacmanhw::SpritePixels[LeftHalf][i][j] = i < 8 ? 1 : 0;
                 pacmanhw::SpritePixels[SolidThree][i][j] = 3;
+                pacmanhw::SpritePixels[Ramp][i][j] = static_cast<std::uint8_t>(j % 4);
             }
         }
         pacmanhw::SpritePixels[Corner][0][0] = 1;
@@ -308,6 +310,38 @@ TEST_F(RendererTest, TransparencyFollowsTheResultingColour) {
         EXPECT_EQ(surface.Pixel(30, 30), c.atCorner);
         EXPECT_EQ(surface.Pixel(45, 45), c.atMiddle);
     }
+}
+
+TEST_F(RendererTest, EveryIndexButZeroIsDrawn) {
+    PlaceSprite(2, Ramp, 0, Red, 100, 120);
+    pacmanhw::DrawSprites(surface);
+    std::vector<PixelSet> expected;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 16; ++j) {
+            if (j % 4 != 0) expected.push_back({100 + i, 120 + j, Colours[Red][j % 4]});
+        }
+    }
+    EXPECT_EQ(surface.calls, expected);
+}
+
+// A palette may hold a colour at index 0: the pixels of index 0 then show,
+// in the usual order, x outer and the image's rows inner.
+TEST_F(RendererTest, IndexZeroShowsWhereItsPaletteHoldsAColour) {
+    static constexpr drivers::PaletteTable Lit = [] {
+        drivers::PaletteTable palettes = Colours;
+        palettes[Red][0] = 0x00FF00;
+        return palettes;
+    }();
+    pacmanhw::UsePalettes(&Lit);
+    PlaceSprite(4, Corner, 1, Red, 50, 60);  // upside down: image row j at y = 75 - j
+    pacmanhw::DrawSprites(surface);
+    std::vector<PixelSet> expected;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 16; ++j)
+            expected.push_back({50 + i, 75 - j, i == 0 && j == 0 ? Colours[Red][1] : 0x00FF00u});
+    }
+    EXPECT_EQ(surface.calls, expected);
+    pacmanhw::UsePalettes(&Colours);
 }
 
 TEST_F(RendererTest, AStillSpriteIsPaintedOverAndDrawnAgain) {
