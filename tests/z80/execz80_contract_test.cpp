@@ -98,6 +98,7 @@ class Execz80 : public ::testing::Test {
     // The core built for OnRead and OnWrite, fetching code as the board's does.
     struct RecordingBus {
         static constexpr bool CodeInRom = true;
+        static constexpr bool HandlersRaiseRequest = true;
         static std::uint8_t read(std::uint16_t address) { return OnRead(address); }
         static void write(std::uint16_t address, std::uint8_t value) { OnWrite(address, value); }
         static std::uint8_t in(std::uint16_t) { return 0xFF; }
