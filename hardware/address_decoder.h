@@ -28,7 +28,7 @@ inline bool InVideoRam(std::uint16_t address) {
     return (address & VideoRamSelect) == VideoRam;
 }
 
-inline std::uint8_t Read(std::uint16_t address) {
+[[gnu::always_inline]] inline std::uint8_t Read(std::uint16_t address) {
     address &= ~MirrorBit;
     if (static_cast<std::uint16_t>(address - IoBlock) <= IoBlockLast - IoBlock) [[unlikely]] {
         return ReadIoBlock(address);
@@ -37,7 +37,7 @@ inline std::uint8_t Read(std::uint16_t address) {
 }
 
 // Video and colour RAM are tested first: nearly every handled write goes there.
-inline void Write(std::uint16_t address, std::uint8_t value) {
+[[gnu::always_inline]] inline void Write(std::uint16_t address, std::uint8_t value) {
     if (InVideoRam(address)) {
         RamByte(address & ~MirrorBit) = value;
         Tiles.TileDirty[address & (VideoOffsets - 1)] = true;

@@ -14,8 +14,12 @@ struct BoardBus {
     static constexpr bool CodeInRom = true;
     // The request is raised by the run loop between calls, never by a handler.
     static constexpr bool HandlersRaiseRequest = false;
-    static std::uint8_t read(std::uint16_t address) { return decoder::Read(address); }
-    static void write(std::uint16_t address, std::uint8_t value) { decoder::Write(address, value); }
+    [[gnu::always_inline]] static std::uint8_t read(std::uint16_t address) {
+        return decoder::Read(address);
+    }
+    [[gnu::always_inline]] static void write(std::uint16_t address, std::uint8_t value) {
+        decoder::Write(address, value);
+    }
     static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }  // no input ports served
 };
 

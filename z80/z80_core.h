@@ -231,14 +231,26 @@ class Core {
         write(address, low(v));
         write(static_cast<std::uint16_t>(address + 1), high(v));
     }
-    // A bus whose code runs from ROM has its fetches test for ROM first.
+    // A bus whose code runs from ROM has its fetches test for ROM first; a fetch
+    // from elsewhere is one call, not a copy of read() at every fetch, which
+    // keeps the decoder small enough for the compiler to hold the registers of
+    // its hot paths in machine registers.
     Z80_INLINE std::uint8_t readCode(std::uint16_t address) {
         if constexpr (Bus::CodeInRom) {
             const std::uint8_t type = memory_[Z80AccessPlane + address];
             if (type == AccessRom) [[likely]]
                 return memory_[Z80RomPlane + address];
+            const std::uint8_t v = readOutsideRom(memory_, bus_, address);
+            if (type > AccessRom) afterHandler();
+            return v;
+        } else {
+            return read(address);
         }
-        return read(address);
+    }
+    [[gnu::noinline]] static std::uint8_t readOutsideRom(const std::uint8_t* memory, Bus bus,
+                                                         std::uint16_t address) {
+        if (memory[Z80AccessPlane + address] == AccessPlain) return memory[Z80RamPlane + address];
+        return bus.read(address);
     }
     Z80_INLINE std::uint8_t fetch() { return readCode(pc_++); }
     Z80_INLINE std::uint16_t fetch16() {
