@@ -1,8 +1,9 @@
 // The board's build of the Z80 core. Its code runs from the program ROM and
 // its RAM sits behind the handlers, so opcode and operand fetches test for ROM
-// before the other access types.
+// before the other access types, and the handlers' own code is inlined.
 #include "hardware/board_cpu.h"
 
+#include "hardware/address_decoder.h"
 #include "hardware/io_handlers.h"
 #include "z80/z80_core.h"
 
@@ -11,8 +12,14 @@ namespace {
 
 struct BoardBus {
     static constexpr bool CodeInRom = true;
-    static std::uint8_t read(std::uint16_t address) { return ReadHandler(address); }
-    static void write(std::uint16_t address, std::uint8_t value) { WriteHandler(address, value); }
+    // The request is raised by the run loop between calls, never by a handler.
+    static constexpr bool HandlersRaiseRequest = false;
+    [[gnu::always_inline]] static std::uint8_t read(std::uint16_t address) {
+        return decoder::Read(address);
+    }
+    [[gnu::always_inline]] static void write(std::uint16_t address, std::uint8_t value) {
+        decoder::Write(address, value);
+    }
     static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }  // no input ports served
 };
 

@@ -1,24 +1,15 @@
-// The board's address decoder: video, colour and work RAM, the two active-low
-// input ports, the DIP switches and the interrupt latches. Address line 15 is
-// not decoded, so 0x8000-0xFFFF mirror 0x0000-0x7FFF on reads and writes.
+// The board's handlers out of line, and the two active-low input ports and the
+// DIP switches that reads of the I/O block return.
 #include "hardware/io_handlers.h"
 
 #include <array>
 
-#include "hardware/board_state.h"
-#include "hardware/memory_planes.h"
-#include "hardware/tile_tables.h"
+#include "hardware/address_decoder.h"
 
 namespace pacmanhw {
 
 namespace {
 
-constexpr std::uint16_t VideoRamSelect = 0x7800;  // bits 11-14: video and colour RAM
-constexpr std::uint16_t IoBlock = 0x5000;         // ports, DIP switches, latches
-constexpr std::uint16_t IoBlockLast = 0x5100;
-constexpr std::uint16_t InterruptEnableLatch = 0x5000;
-constexpr std::uint16_t InterruptVectorLast = 2;  // addresses/ports 0-2
-constexpr std::uint16_t MirrorBit = 0x8000;
 constexpr std::uint8_t DipSwitches = 201;
 
 struct PortBit {
@@ -53,8 +44,10 @@ std::uint8_t PortValue(const std::array<PortBit, N>& bits) {
     return static_cast<std::uint8_t>(255 - held);
 }
 
+}  // namespace
+
 // The I/O block decodes in steps of 64 addresses.
-std::uint8_t ReadIoBlock(std::uint16_t address) {
+std::uint8_t decoder::ReadIoBlock(std::uint16_t address) {
     switch ((address - IoBlock) >> 6) {
         case 0: return PortValue(Port0Bits);
         case 1: return PortValue(Port1Bits);
@@ -63,35 +56,12 @@ std::uint8_t ReadIoBlock(std::uint16_t address) {
     }
 }
 
-// 0x4000-0x47FF and its mirror 0xC000-0xC7FF.
-bool InVideoRam(std::uint16_t address) {
-    return (address & VideoRamSelect) == VideoRam;
-}
-
-}  // namespace
-
 std::uint8_t ReadHandler(std::uint16_t address) {
-    address &= ~MirrorBit;
-    if (static_cast<std::uint16_t>(address - IoBlock) <= IoBlockLast - IoBlock) {
-        return ReadIoBlock(address);
-    }
-    return RamByte(address);
+    return decoder::Read(address);
 }
 
-// Video and colour RAM are tested first: nearly every handled write goes there.
 void WriteHandler(std::uint16_t address, std::uint8_t value) {
-    if (InVideoRam(address)) {
-        RamByte(address & ~MirrorBit) = value;
-        Tiles.TileDirty[address & (VideoOffsets - 1)] = true;
-        return;
-    }
-    address &= ~MirrorBit;
-    if (address <= InterruptVectorLast) {
-        Latches.InterruptVector = value;
-        return;
-    }
-    RamByte(address) = value;
-    if (address == InterruptEnableLatch) Latches.InterruptEnable = value;
+    decoder::Write(address, value);
 }
 
 void RefreshHiScoreDisplay(std::uint16_t source, std::uint16_t screen) {

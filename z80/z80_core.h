@@ -3,7 +3,9 @@
 // behind the handled addresses and the input ports is a template parameter: the
 // handlers EXECZ80 receives, or a fixed pair called by name (a board's own
 // build, bound with Z80BindCore), which may also have code fetched from ROM
-// before the other access types are tested.
+// before the other access types are tested. A bus whose HandlersRaiseRequest
+// is false promises that its handlers never change the interrupt request
+// word, so the core does not look at it again after each handler call.
 #ifndef VELBOR_Z80_Z80_CORE_H
 #define VELBOR_Z80_Z80_CORE_H
 
@@ -24,7 +26,8 @@ struct HandlerBus {
     Z80ReadHandler readHandler;
     Z80WriteHandler writeHandler;
     PortReader readPort;
-    static constexpr bool CodeInRom = false;  // the fast path is plain memory
+    static constexpr bool CodeInRom = false;            // the fast path is plain memory
+    static constexpr bool HandlersRaiseRequest = true;  // any handler may
     Z80_INLINE std::uint8_t read(std::uint16_t address) const { return readHandler(address); }
     Z80_INLINE void write(std::uint16_t address, std::uint8_t v) const { writeHandler(address, v); }
     Z80_INLINE std::uint8_t in(std::uint16_t port) const { return readPort(port); }
@@ -190,8 +193,10 @@ class Core {
     // After a handler: the loop goes on unless the handler left an interrupt
     // request that IFF1 lets through.
     Z80_INLINE void afterHandler() {
-        if ((*request_ & Z80InterruptBit) != 0 && iff1_) [[unlikely]]
-            leaveFastLoop();
+        if constexpr (Bus::HandlersRaiseRequest) {
+            if ((*request_ & Z80InterruptBit) != 0 && iff1_) [[unlikely]]
+                leaveFastLoop();
+        }
     }
     Z80_INLINE void setFlags(std::uint8_t v) { f_ = q_ = v; }
     Z80_INLINE void beginInstruction() {
@@ -226,14 +231,26 @@ class Core {
         write(address, low(v));
         write(static_cast<std::uint16_t>(address + 1), high(v));
     }
-    // A bus whose code runs from ROM has its fetches test for ROM first.
+    // A bus whose code runs from ROM has its fetches test for ROM first; a fetch
+    // from elsewhere is one call, not a copy of read() at every fetch, which
+    // keeps the decoder small enough for the compiler to hold the registers of
+    // its hot paths in machine registers.
     Z80_INLINE std::uint8_t readCode(std::uint16_t address) {
         if constexpr (Bus::CodeInRom) {
             const std::uint8_t type = memory_[Z80AccessPlane + address];
             if (type == AccessRom) [[likely]]
                 return memory_[Z80RomPlane + address];
+            const std::uint8_t v = readOutsideRom(memory_, bus_, address);
+            if (type > AccessRom) afterHandler();
+            return v;
+        } else {
+            return read(address);
         }
-        return read(address);
+    }
+    [[gnu::noinline]] static std::uint8_t readOutsideRom(const std::uint8_t* memory, Bus bus,
+                                                         std::uint16_t address) {
+        if (memory[Z80AccessPlane + address] == AccessPlain) return memory[Z80RamPlane + address];
+        return bus.read(address);
     }
     Z80_INLINE std::uint8_t fetch() { return readCode(pc_++); }
     Z80_INLINE std::uint16_t fetch16() {

@@ -118,6 +118,7 @@ void WriteFlat(std::uint16_t address, std::uint8_t value) {
 // The core built over ReadFlat and WriteFlat, so the handler calls inline.
 struct FlatBus {
     static constexpr bool CodeInRom = false;
+    static constexpr bool HandlersRaiseRequest = false;  // the console ports raise nothing
     static std::uint8_t read(std::uint16_t address) { return ReadFlat(address); }
     static void write(std::uint16_t address, std::uint8_t value) { WriteFlat(address, value); }
     static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }

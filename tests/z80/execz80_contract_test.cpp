@@ -98,6 +98,7 @@ class Execz80 : public ::testing::Test {
     // The core built for OnRead and OnWrite, fetching code as the board's does.
     struct RecordingBus {
         static constexpr bool CodeInRom = true;
+        static constexpr bool HandlersRaiseRequest = true;
         static std::uint8_t read(std::uint16_t address) { return OnRead(address); }
         static void write(std::uint16_t address, std::uint8_t value) { OnWrite(address, value); }
         static std::uint8_t in(std::uint16_t) { return 0xFF; }
@@ -391,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(Execz80, ControlFlow, ::testing::ValuesIn(kFlowCases),
 
 // ---------------------------------------------------------------------------
 // A handler that raises the request: taken before the next instruction when
-// IFF1 lets it through, left pending otherwise. The access is at kData, handled.
+// IFF1 lets it through, left pending otherwise. The access is at kData, handled,
+// or the opcode fetch itself when the program runs from handled addresses.
 
 struct RaiseCase {
     const char* name;
@@ -402,6 +404,7 @@ struct RaiseCase {
     std::int32_t left;                      // what the call left in the budget word
     std::uint32_t request;                  // after the call
     std::optional<std::uint16_t> pushed{};  // the return address on the stack, if any
+    Z80AccessType codeType = AccessPlain;   // of the program's addresses
 };
 
 void PrintTo(const RaiseCase& c, std::ostream* out) {
@@ -415,18 +418,22 @@ const RaiseCase kRaiseCases[] = {
     {"ByOutTakenAfterIt", {0xD3, 0xDE}, 1, 11 + 13 + 4, 0x0039, 0, 0, kOrigin + 2},
     {"WithInterruptsOffLeftPending", kLdDataFromA, 0, 13 + 13 + 4, kOrigin + 3 + 5, -3,
      Z80InterruptBit},
+    {"ByAFetchTakenAfterIt", {0x00}, 1, 4 + 13 + 4, 0x0039, 0, 0, kOrigin + 1, AccessHandled},
 };
 
 class HandlerRaises : public Execz80, public ::testing::WithParamInterface<RaiseCase> {};
 
 TEST_P(HandlerRaises, TheRequestIsSeenAtTheNextInstruction) {
     const RaiseCase& c = GetParam();
-    std::copy(c.program.begin(), c.program.end(), &Ram(kOrigin));
+    const bool fetched = c.codeType == AccessHandled;
+    std::copy(c.program.begin(), c.program.end(), fetched ? &bus[kOrigin] : &Ram(kOrigin));
+    std::fill_n(&Type(kOrigin), c.program.size(), c.codeType);
     Type(kData) = AccessHandled;
     regs.PC = kOrigin;
     regs.IFF1 = regs.IFF2 = c.iff;
     regs.IM = 1;
-    raiseAt = c.program[0] == 0xD3 ? 0x00DE : kData;  // OUT reaches the handler with its port
+    // OUT reaches the handler with its port.
+    raiseAt = fetched ? kOrigin : c.program[0] == 0xD3 ? 0x00DE : kData;
 
     const std::int32_t left = Run(c.budget);
 

@@ -1,0 +1,57 @@
+// The board's address decoder as inline code: video, colour and work RAM, the
+// I/O block and the interrupt latches. ReadHandler and WriteHandler are these
+// two functions out of line; the board's build of the Z80 core inlines them.
+// Address line 15 is not decoded, so 0x8000-0xFFFF mirror 0x0000-0x7FFF.
+#ifndef VELBOR_HARDWARE_ADDRESS_DECODER_H
+#define VELBOR_HARDWARE_ADDRESS_DECODER_H
+
+#include <cstdint>
+
+#include "hardware/board_state.h"
+#include "hardware/memory_planes.h"
+#include "hardware/tile_tables.h"
+
+namespace pacmanhw::decoder {
+
+constexpr std::uint16_t VideoRamSelect = 0x7800;  // bits 11-14: video and colour RAM
+constexpr std::uint16_t IoBlock = 0x5000;         // ports, DIP switches, latches
+constexpr std::uint16_t IoBlockLast = 0x5100;
+constexpr std::uint16_t InterruptEnableLatch = 0x5000;
+constexpr std::uint16_t InterruptVectorLast = 2;  // addresses/ports 0-2
+constexpr std::uint16_t MirrorBit = 0x8000;
+
+// The input ports and DIP switches at 0x5000-0x5100 (address line 15 clear).
+std::uint8_t ReadIoBlock(std::uint16_t address);
+
+// 0x4000-0x47FF and its mirror 0xC000-0xC7FF.
+inline bool InVideoRam(std::uint16_t address) {
+    return (address & VideoRamSelect) == VideoRam;
+}
+
+[[gnu::always_inline]] inline std::uint8_t Read(std::uint16_t address) {
+    address &= ~MirrorBit;
+    if (static_cast<std::uint16_t>(address - IoBlock) <= IoBlockLast - IoBlock) [[unlikely]] {
+        return ReadIoBlock(address);
+    }
+    return RamByte(address);
+}
+
+// Video and colour RAM are tested first: nearly every handled write goes there.
+[[gnu::always_inline]] inline void Write(std::uint16_t address, std::uint8_t value) {
+    if (InVideoRam(address)) {
+        RamByte(address & ~MirrorBit) = value;
+        Tiles.TileDirty[address & (VideoOffsets - 1)] = true;
+        return;
+    }
+    address &= ~MirrorBit;
+    if (address <= InterruptVectorLast) {
+        Latches.InterruptVector = value;
+        return;
+    }
+    RamByte(address) = value;
+    if (address == InterruptEnableLatch) Latches.InterruptEnable = value;
+}
+
+}  // namespace pacmanhw::decoder
+
+#endif
