@@ -11,6 +11,22 @@
 #include "hardware/memory_planes.h"
 #include "hardware/tile_tables.h"
 
+// Forced into every access site of the board's core, except under the address
+// sanitizer, whose checks at every inlined copy make the core's compile take
+// minutes; there the decoder is called.
+#if defined(__SANITIZE_ADDRESS__)  // GCC
+#define VELBOR_DECODER_CALLED
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define VELBOR_DECODER_CALLED
+#endif
+#endif
+#ifdef VELBOR_DECODER_CALLED
+#define VELBOR_DECODER_INLINE inline
+#else
+#define VELBOR_DECODER_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace pacmanhw::decoder {
 
 constexpr std::uint16_t VideoRamSelect = 0x7800;  // bits 11-14: video and colour RAM
@@ -28,7 +44,7 @@ inline bool InVideoRam(std::uint16_t address) {
     return (address & VideoRamSelect) == VideoRam;
 }
 
-[[gnu::always_inline]] inline std::uint8_t Read(std::uint16_t address) {
+VELBOR_DECODER_INLINE std::uint8_t Read(std::uint16_t address) {
     address &= ~MirrorBit;
     if (static_cast<std::uint16_t>(address - IoBlock) <= IoBlockLast - IoBlock) [[unlikely]] {
         return ReadIoBlock(address);
@@ -37,7 +53,7 @@ inline bool InVideoRam(std::uint16_t address) {
 }
 
 // Video and colour RAM are tested first: nearly every handled write goes there.
-[[gnu::always_inline]] inline void Write(std::uint16_t address, std::uint8_t value) {
+VELBOR_DECODER_INLINE void Write(std::uint16_t address, std::uint8_t value) {
     if (InVideoRam(address)) {
         RamByte(address & ~MirrorBit) = value;
         Tiles.TileDirty[address & (VideoOffsets - 1)] = true;

@@ -14,10 +14,10 @@ struct BoardBus {
     static constexpr bool CodeInRom = true;
     // The request is raised by the run loop between calls, never by a handler.
     static constexpr bool HandlersRaiseRequest = false;
-    [[gnu::always_inline]] static std::uint8_t read(std::uint16_t address) {
+    VELBOR_DECODER_INLINE static std::uint8_t read(std::uint16_t address) {
         return decoder::Read(address);
     }
-    [[gnu::always_inline]] static void write(std::uint16_t address, std::uint8_t value) {
+    VELBOR_DECODER_INLINE static void write(std::uint16_t address, std::uint8_t value) {
         decoder::Write(address, value);
     }
     static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }  // no input ports served
