@@ -240,7 +240,7 @@ class Core {
             const std::uint8_t type = memory_[Z80AccessPlane + address];
             if (type == AccessRom) [[likely]]
                 return memory_[Z80RomPlane + address];
-            const std::uint8_t v = readOutsideRom(memory_, bus_, address);
+            const std::uint8_t v = readOutsideRom(memory_, bus_, address, type);
             if (type > AccessRom) afterHandler();
             return v;
         } else {
@@ -248,8 +248,8 @@ class Core {
         }
     }
     [[gnu::noinline]] static std::uint8_t readOutsideRom(const std::uint8_t* memory, Bus bus,
-                                                         std::uint16_t address) {
-        if (memory[Z80AccessPlane + address] == AccessPlain) return memory[Z80RamPlane + address];
+                                                         std::uint16_t address, std::uint8_t type) {
+        if (type == AccessPlain) return memory[Z80RamPlane + address];
         return bus.read(address);
     }
     Z80_INLINE std::uint8_t fetch() { return readCode(pc_++); }
