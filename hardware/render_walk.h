@@ -15,33 +15,59 @@
 #include "hardware/graphics_decoder.h"
 #include "hardware/memory_planes.h"
 #include "hardware/tile_tables.h"
+#include "platform/picture_surface.h"
 
 namespace pacmanhw::walk {
 
-// Pixel (x, y) of a cell is bit 8 x + y of its ShownMatches mask.
-inline std::uint64_t CellPixelBit(int x, int y) {
-    return std::uint64_t{1} << (x % 8 * 8 + y % 8);
+// The surface itself as what the walks draw on: its own PSet, bounds checked.
+struct SurfaceTarget {
+    platform::PictureSurface* surface;
+    void PSet(int x, int y, std::uint32_t colour) const { surface->PSet(x, y, colour); }
+};
+
+// Calls draw(target) with the surface's pen when it has one for a width x
+// height picture, else with the surface; either target has PSet(x, y, colour).
+template <class Draw>
+void WithPen(platform::PictureSurface& surface, int width, int height, Draw draw) {
+    if (const auto pen = surface.PenCovering(width, height)) return draw(*pen);
+    draw(SurfaceTarget{&surface});
 }
+
+// A frame's pixels in one run, pixel (x, y) at x * FrameHeight + y.
+inline std::uint32_t* FramePixels(Frame& frame) {
+    static_assert(sizeof(Frame) == sizeof(std::uint32_t) * FrameWidth * FrameHeight);
+    return frame.front().data();
+}
+
+// Where pixel bit 8 x + y of a cell (its bit in ShownMatches) lies in a frame,
+// counted from the cell's top left pixel.
+constexpr auto CellPixelOffsets = [] {
+    std::array<int, 64> offsets{};
+    for (int bit = 0; bit < 64; ++bit) offsets[bit] = bit / 8 * FrameHeight + bit % 8;
+    return offsets;
+}();
 
 // Compares the pixels of a cell that are not known to match, in the order
 // x outer, y inner, and draws those that differ.
 template <class Plot>
-void RepaintCell(int column, int row, std::uint64_t unknown, Plot& plot) {
+void RepaintCell(int column, int row, std::uint64_t unknown, Plot plot) {
+    const int x0 = 8 * column, y0 = 8 * row;
+    const int cell = x0 * FrameHeight + y0;
+    std::uint32_t* shown = FramePixels(Frames.ShownFrame) + cell;
+    const std::uint32_t* composed = FramePixels(Frames.ComposedFrame) + cell;
     for (; unknown != 0; unknown &= unknown - 1) {
         const int bit = std::countr_zero(unknown);
-        const int x = 8 * column + bit / 8, y = 8 * row + bit % 8;
-        std::uint32_t& shown = Frames.ShownFrame[x][y];
-        const std::uint32_t composed = Frames.ComposedFrame[x][y];
-        if (shown == composed) continue;
-        shown = composed;
-        plot(x, y, composed);
+        const int offset = CellPixelOffsets[static_cast<std::size_t>(bit)];
+        if (shown[offset] == composed[offset]) continue;
+        shown[offset] = composed[offset];
+        plot(x0 + bit / 8, y0 + bit % 8, composed[offset]);
     }
 }
 
 // The same for a whole cell, as two plain loops: walking 64 bits costs more
 // than the comparisons it would save.
 template <class Plot>
-void RepaintWholeCell(int column, int row, Plot& plot) {
+void RepaintWholeCell(int column, int row, Plot plot) {
     const int x0 = 8 * column, y0 = 8 * row;
     for (int x = x0; x < x0 + 8; ++x) {
         auto& shown = Frames.ShownFrame[x];
@@ -138,30 +164,44 @@ inline std::uint32_t NonZeroRows(const std::array<std::uint8_t, 16>& column) {
     return rows;
 }
 
+// Rows top + r of screen column x, for each bit r of drawn, no longer show
+// their cells' colours: three cells at most.
+inline void ForgetMatches(int x, int top, std::uint32_t drawn) {
+    const std::uint64_t rows = std::uint64_t{drawn} << (top % 8);
+    auto& cells = Tiles.ShownMatches[static_cast<std::size_t>(x / 8)];
+    const int first = top / 8, shift = x % 8 * 8;
+    for (int k = 0; k < 3; ++k) {
+        cells[static_cast<std::size_t>(first + k)] &= ~((rows >> 8 * k & 0xFF) << shift);
+    }
+}
+
 // Screen column 0 never receives sprite pixels, and no row outside 17..287 can;
 // black is transparent, so where colour index 0 is black only the rows with
-// another index are looked at.
+// another index are looked at. Row j of the image is row j of the sprite, or
+// row 15 - j (j ^ 15) when mirrored.
 template <class Plot>
-void DrawSprite(const Sprite& sprite, Plot& plot) {
+void DrawSprite(const Sprite& sprite, Plot plot) {
     const auto& image = SpritePixels[sprite.Code];
     const auto& colours = *sprite.Colours;
     const bool indexZeroClear = colours[0] == 0;
     assert(sprite.Top >= 1 && sprite.Top + 15 < ScreenHeight);
-    const int top = sprite.MirrorY ? sprite.Top + 15 : sprite.Top, step = sprite.MirrorY ? -1 : 1;
+    const int flip = sprite.MirrorY ? 15 : 0;
     for (int i = 0; i < 16; ++i) {
         const int x = sprite.Left + (sprite.MirrorX ? 15 - i : i);
         if (x < 1 || x >= ScreenWidth) continue;
-        auto& shown = Frames.ShownFrame[x];
-        const std::uint32_t candidates = indexZeroClear ? NonZeroRows(image[i]) : 0xFFFF;
+        std::uint32_t* shown = &Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(sprite.Top)];
+        const auto& indices = image[i];
+        std::uint32_t drawn = 0;
+        const std::uint32_t candidates = indexZeroClear ? NonZeroRows(indices) : 0xFFFF;
         for (std::uint32_t rows = candidates; rows != 0; rows &= rows - 1) {
-            const int j = std::countr_zero(rows);
-            const int y = top + step * j;
-            const std::uint32_t colour = colours[image[i][j]];
-            if (colour == 0 || colour == shown[y]) continue;
-            shown[y] = colour;
-            CellAt(Tiles.ShownMatches, x / 8, y / 8) &= ~CellPixelBit(x, y);
-            plot(x, y, colour);
+            const int j = std::countr_zero(rows), r = j ^ flip;
+            const std::uint32_t colour = colours[indices[static_cast<std::size_t>(j)]];
+            if (colour == 0 || colour == shown[r]) continue;
+            shown[r] = colour;
+            drawn |= 1u << r;
+            plot(x, sprite.Top + r, colour);
         }
+        ForgetMatches(x, sprite.Top, drawn);
     }
 }
 

@@ -8,11 +8,12 @@ namespace pacmanhw {
 
 namespace {
 
+template <class Target>
 struct PlotDoubled {
-    platform::PictureSurface& surface;
+    Target target;
     void operator()(int x, int y, std::uint32_t colour) const {
-        surface.PSet(2 * x, 2 * y, colour);
-        surface.PSet(2 * x + 1, 2 * y, colour);
+        target.PSet(2 * x, 2 * y, colour);
+        target.PSet(2 * x + 1, 2 * y, colour);
     }
 };
 
@@ -20,12 +21,15 @@ struct PlotDoubled {
 
 void RedrawScreenScanLines(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::RepaintDirtyTiles(PlotDoubled{surface});
-    DrawSpritesScanLines(surface);
+    walk::WithPen(surface, 2 * ScreenWidth, 2 * ScreenHeight, [](auto target) {
+        walk::RepaintDirtyTiles(PlotDoubled{target});
+        walk::DrawSpriteSlots(PlotDoubled{target});
+    });
 }
 
 void DrawSpritesScanLines(platform::PictureSurface& surface) {
-    walk::DrawSpriteSlots(PlotDoubled{surface});
+    walk::WithPen(surface, 2 * ScreenWidth, 2 * ScreenHeight,
+                  [](auto target) { walk::DrawSpriteSlots(PlotDoubled{target}); });
 }
 
 }  // namespace pacmanhw

@@ -8,9 +8,10 @@ namespace pacmanhw {
 
 namespace {
 
+template <class Target>
 struct PlotOne {
-    platform::PictureSurface& surface;
-    void operator()(int x, int y, std::uint32_t colour) const { surface.PSet(x, y, colour); }
+    Target target;
+    void operator()(int x, int y, std::uint32_t colour) const { target.PSet(x, y, colour); }
 };
 
 void ComposeTile(int column, int row, std::uint8_t code, int palette) {
@@ -43,12 +44,15 @@ void ComposeTiles() {
 
 void RedrawScreen(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::RepaintDirtyTiles(PlotOne{surface});
-    DrawSprites(surface);
+    walk::WithPen(surface, ScreenWidth, ScreenHeight, [](auto target) {
+        walk::RepaintDirtyTiles(PlotOne{target});
+        walk::DrawSpriteSlots(PlotOne{target});
+    });
 }
 
 void DrawSprites(platform::PictureSurface& surface) {
-    walk::DrawSpriteSlots(PlotOne{surface});
+    walk::WithPen(surface, ScreenWidth, ScreenHeight,
+                  [](auto target) { walk::DrawSpriteSlots(PlotOne{target}); });
 }
 
 void ForceFullRedraw() {

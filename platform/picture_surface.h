@@ -5,8 +5,10 @@
 #ifndef VELBOR_PLATFORM_PICTURE_SURFACE_H
 #define VELBOR_PLATFORM_PICTURE_SURFACE_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -33,6 +35,8 @@ class PictureSurface {
     virtual void Hide() = 0;
     virtual bool Visible() const = 0;
 
+    class Pen;
+
     // One pixel, colour 0x00BBGGRR; points outside the grid are ignored. A
     // surface that keeps its grid in memory takes the store here, without a call.
     void PSet(int x, int y, std::uint32_t colour) {
@@ -44,6 +48,12 @@ class PictureSurface {
             colour | filler_;
         drawn_ = true;
     }
+    // For a caller about to set many pixels, every one inside width x height:
+    // a pen whose PSet stores straight into the grid's rows, with the grid's
+    // fields held by the pen, so that no pixel's store makes them be read
+    // again and no bounds are checked. Empty when the surface keeps no rows in
+    // memory or its grid is smaller. Good until the grid is resized.
+    std::optional<Pen> PenCovering(int width, int height);
 
   protected:
     // The grid in memory, row by row, stride pixels apart; filler is or-ed into
@@ -72,6 +82,36 @@ class PictureSurface {
     std::uint32_t filler_ = 0;
     bool drawn_ = false;
 };
+
+class PictureSurface::Pen {
+  public:
+    void PSet(int x, int y, std::uint32_t colour) const {
+        assert(static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_);
+        rows_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x)] =
+            colour | filler_;
+        *drawn_ = true;
+    }
+
+  private:
+    friend class PictureSurface;
+    std::uint32_t* rows_;
+    std::size_t stride_;
+    std::uint32_t filler_;
+    bool* drawn_;
+    unsigned width_, height_;
+};
+
+inline std::optional<PictureSurface::Pen> PictureSurface::PenCovering(int width, int height) {
+    if (rows_ == nullptr || width > width_ || height > height_) return std::nullopt;
+    Pen pen;
+    pen.rows_ = rows_;
+    pen.stride_ = stride_;
+    pen.filler_ = filler_;
+    pen.drawn_ = &drawn_;
+    pen.width_ = static_cast<unsigned>(width);
+    pen.height_ = static_cast<unsigned>(height);
+    return pen;
+}
 
 }  // namespace platform
 
