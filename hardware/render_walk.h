@@ -82,9 +82,11 @@ void RepaintWholeCell(int column, int row, Plot plot) {
 
 // Calls visit(p) for every dirty offset p in ascending order, eight flags at a
 // time: each flag set is one bit of the eight bytes, found without a branch on
-// every flag. Most of video RAM is clean in most frames.
-template <class Visit>
-void ForEachDirtyTile(Visit visit) {
+// every flag. Most of video RAM is clean in most frames. Where all eight are
+// set, passEight(word) may deal with offsets word .. word + 7 at once and
+// return true.
+template <class Visit, class PassEight>
+void ForEachDirtyTile(Visit visit, PassEight passEight) {
     static_assert(sizeof(bool) == 1 && VideoOffsets % 8 == 0);
     constexpr std::uint64_t AllEight = 0x0101010101010101;
     const bool* flags = Tiles.TileDirty.data();
@@ -92,11 +94,29 @@ void ForEachDirtyTile(Visit visit) {
         std::uint64_t eight;
         std::memcpy(&eight, flags + word, sizeof eight);
         if (eight == AllEight) {
+            if (passEight(word)) continue;
             for (int p = word; p < word + 8; ++p) visit(p);
             continue;
         }
         for (; eight != 0; eight &= eight - 1) visit(word + std::countr_zero(eight) / 8);
     }
+}
+
+// Offsets word .. word + 7 when they are eight cells down one screen column
+// and all of them show their composed colours: nothing to repaint, so their
+// flags are cleared at once. In the playfield video RAM runs down the columns,
+// eight offsets to eight rows; along the top and bottom rows the eight lie in
+// eight columns, and the first and last differ.
+inline bool PassEightShown(int word) {
+    const auto first = static_cast<std::size_t>(word), last = first + 7;
+    const int column = Tiles.TileColumn[first], row = Tiles.TileRow[first];
+    if (Tiles.TileColumn[last] != column || Tiles.TileRow[last] != row + 7) return false;
+    const std::uint64_t* matches = &CellAt(Tiles.ShownMatches, column, row);
+    std::uint64_t all = WholeCell;
+    for (int k = 0; k < 8; ++k) all &= matches[k];
+    if (all != WholeCell) return false;
+    std::fill_n(Tiles.TileDirty.begin() + word, 8, false);
+    return true;
 }
 
 // Only the pixels of a cell that are not known to match are compared: none
@@ -113,7 +133,7 @@ void RepaintDirtyTiles(Plot plot) {
         }
         matches = WholeCell;
         Tiles.TileDirty[p] = false;
-    });
+    }, PassEightShown);
 }
 
 // The registers of one sprite slot, as read from the RamPlane.
@@ -164,44 +184,58 @@ inline std::uint32_t NonZeroRows(const std::array<std::uint8_t, 16>& column) {
     return rows;
 }
 
+// Bit j set where row j of a sprite column shows a colour: black is
+// transparent. Where index 0 alone is black, as in most palettes, that is
+// where the index is not 0.
+inline std::uint32_t ShowingRows(const std::array<std::uint8_t, 16>& column,
+                                 const std::array<std::uint32_t, 4>& colours, bool onlyZeroBlack) {
+    if (onlyZeroBlack) return NonZeroRows(column);
+    std::uint32_t rows = 0;
+    for (int j = 0; j < 16; ++j) {
+        rows |= static_cast<std::uint32_t>(colours[column[static_cast<std::size_t>(j)]] != 0) << j;
+    }
+    return rows;
+}
+
 // Rows top + r of screen column x, for each bit r of drawn, no longer show
 // their cells' colours: three cells at most.
 inline void ForgetMatches(int x, int top, std::uint32_t drawn) {
     const std::uint64_t rows = std::uint64_t{drawn} << (top % 8);
-    auto& cells = Tiles.ShownMatches[static_cast<std::size_t>(x / 8)];
-    const int first = top / 8, shift = x % 8 * 8;
-    for (int k = 0; k < 3; ++k) {
-        cells[static_cast<std::size_t>(first + k)] &= ~((rows >> 8 * k & 0xFF) << shift);
-    }
+    std::uint64_t* cells = &CellAt(Tiles.ShownMatches, x / 8, top / 8);
+    const int shift = x % 8 * 8;
+    cells[0] &= ~((rows & 0xFF) << shift);
+    cells[1] &= ~((rows >> 8 & 0xFF) << shift);
+    cells[2] &= ~((rows >> 16) << shift);
 }
 
-// Screen column 0 never receives sprite pixels, and no row outside 17..287 can;
-// black is transparent, so where colour index 0 is black only the rows with
-// another index are looked at. Row j of the image is row j of the sprite, or
-// row 15 - j (j ^ 15) when mirrored.
+// Screen column 0 never receives sprite pixels, and no row outside 17..287 can.
+// Row j of the image is row j of the sprite, or row 15 - j (j ^ 15) when
+// mirrored.
 template <class Plot>
 void DrawSprite(const Sprite& sprite, Plot plot) {
     const auto& image = SpritePixels[sprite.Code];
     const auto& colours = *sprite.Colours;
-    const bool indexZeroClear = colours[0] == 0;
+    const bool onlyZeroBlack =
+        colours[0] == 0 && colours[1] != 0 && colours[2] != 0 && colours[3] != 0;
     assert(sprite.Top >= 1 && sprite.Top + 15 < ScreenHeight);
     const int flip = sprite.MirrorY ? 15 : 0;
     for (int i = 0; i < 16; ++i) {
         const int x = sprite.Left + (sprite.MirrorX ? 15 - i : i);
         if (x < 1 || x >= ScreenWidth) continue;
+        const auto& indices = image[static_cast<std::size_t>(i)];
+        std::uint32_t rows = ShowingRows(indices, colours, onlyZeroBlack);
+        if (rows == 0) continue;
         std::uint32_t* shown = &Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(sprite.Top)];
-        const auto& indices = image[i];
         std::uint32_t drawn = 0;
-        const std::uint32_t candidates = indexZeroClear ? NonZeroRows(indices) : 0xFFFF;
-        for (std::uint32_t rows = candidates; rows != 0; rows &= rows - 1) {
+        for (; rows != 0; rows &= rows - 1) {
             const int j = std::countr_zero(rows), r = j ^ flip;
             const std::uint32_t colour = colours[indices[static_cast<std::size_t>(j)]];
-            if (colour == 0 || colour == shown[r]) continue;
+            if (colour == shown[r]) continue;
             shown[r] = colour;
             drawn |= 1u << r;
             plot(x, sprite.Top + r, colour);
         }
-        ForgetMatches(x, sprite.Top, drawn);
+        if (drawn != 0) ForgetMatches(x, sprite.Top, drawn);
     }
 }
 

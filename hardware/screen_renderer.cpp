@@ -2,6 +2,9 @@
 // for the dirty tiles, the redraw plots only the pixels that changed.
 #include "hardware/screen_renderer.h"
 
+#include <bit>
+#include <cstring>
+
 #include "hardware/render_walk.h"
 
 namespace pacmanhw {
@@ -24,22 +27,46 @@ void ComposeTile(int column, int row, std::uint8_t code, int palette) {
     }
 }
 
+// Four bytes spread over the low bytes of four 16-bit lanes.
+constexpr std::uint64_t SpreadBytes(std::uint64_t four) {
+    four &= 0xFFFFFFFF;
+    four = (four | four << 16) & 0x0000FFFF0000FFFF;
+    return (four | four << 8) & 0x00FF00FF00FF00FF;
+}
+
+// Whether offsets word .. word + 7 still hold the codes and palettes their
+// cells were last composed from: their ComposedTileKeys, four to a word.
+bool EightAsComposed(int word) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t codes, colours, known[2];
+    std::memcpy(&codes, &RamByte(static_cast<std::uint16_t>(VideoRam + word)), sizeof codes);
+    std::memcpy(&colours, &RamByte(static_cast<std::uint16_t>(ColourRam + word)), sizeof colours);
+    std::memcpy(known, &Tiles.ComposedKeys[static_cast<std::size_t>(word)], sizeof known);
+    const std::uint64_t high = (colours & 0x1F1F1F1F1F1F1F1F) | 0x8080808080808080;
+    return (SpreadBytes(codes) | SpreadBytes(high) << 8) == known[0] &&
+           (SpreadBytes(codes >> 32) | SpreadBytes(high >> 32) << 8) == known[1];
+}
+
 }  // namespace
 
 // A cell that already holds the written code and palette is left as it is:
 // games rewrite most of video RAM unchanged every frame.
 void ComposeTiles() {
     if (!ScreenReady) return;
-    walk::ForEachDirtyTile([](int p) {
-        const std::uint8_t code = RamByte(static_cast<std::uint16_t>(VideoRam + p));
-        const int palette = RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F;
-        const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
-        std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
-        if (composed == ComposedTileKey(code, palette)) return;
-        composed = ComposedTileKey(code, palette);
-        CellAt(Tiles.ShownMatches, column, row) = 0;
-        ComposeTile(column, row, code, palette);
-    });
+    walk::ForEachDirtyTile(
+        [](int p) {
+            const std::uint8_t code = RamByte(static_cast<std::uint16_t>(VideoRam + p));
+            const int palette = RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F;
+            const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
+            const std::uint16_t key = ComposedTileKey(code, palette);
+            Tiles.ComposedKeys[p] = column == HiddenColumn ? 0 : key;
+            std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
+            if (composed == key) return;
+            composed = key;
+            CellAt(Tiles.ShownMatches, column, row) = 0;
+            ComposeTile(column, row, code, palette);
+        },
+        EightAsComposed);
 }
 
 void RedrawScreen(platform::PictureSurface& surface) {

@@ -8,6 +8,7 @@ TileTables Tiles{};
 FrameBuffer Frames{};
 
 void ForgetComposedTiles() {
+    Tiles.ComposedKeys.fill(0);
     for (int column = 0; column < CellColumns; ++column) {
         for (int row = 0; row < CellRows; ++row) {
             std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);

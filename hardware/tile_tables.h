@@ -36,6 +36,10 @@ struct TileTables {
     // equals ComposedFrame there), bit 8 x + y for pixel (x, y) of the cell;
     // fresh tables hold 0, so nothing is taken for granted.
     CellTable<std::uint64_t> ShownMatches;
+    // Per offset, the ComposedTile key ComposeTiles last left its cell holding
+    // for it; 0 where not known, and always for HiddenCell's offsets, which
+    // share one cell. Eight offsets rewritten unchanged are passed over at once.
+    std::array<std::uint16_t, VideoOffsets> ComposedKeys;
 };
 
 constexpr std::uint64_t WholeCell = ~std::uint64_t{0};  // all 64 pixels of a cell
