@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -65,6 +66,8 @@ class PictureSurface {
         height_ = height;
         stride_ = stride;
         filler_ = filler;
+        rowStarts_.resize(static_cast<std::size_t>(height));
+        for (std::size_t y = 0; y < rowStarts_.size(); ++y) rowStarts_[y] = rows + y * stride;
     }
     // Whether PSet has stored a pixel since the last call.
     bool TakeDrawn() {
@@ -81,21 +84,20 @@ class PictureSurface {
     std::size_t stride_ = 0;
     std::uint32_t filler_ = 0;
     bool drawn_ = false;
+    std::vector<std::uint32_t*> rowStarts_;  // for pens: where each row begins
 };
 
 class PictureSurface::Pen {
   public:
     void PSet(int x, int y, std::uint32_t colour) const {
         assert(static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_);
-        rows_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x)] =
-            colour | filler_;
+        rowStarts_[y][x] = colour | filler_;
         *drawn_ = true;
     }
 
   private:
     friend class PictureSurface;
-    std::uint32_t* rows_;
-    std::size_t stride_;
+    std::uint32_t* const* rowStarts_;
     std::uint32_t filler_;
     bool* drawn_;
     unsigned width_, height_;
@@ -104,8 +106,7 @@ class PictureSurface::Pen {
 inline std::optional<PictureSurface::Pen> PictureSurface::PenCovering(int width, int height) {
     if (rows_ == nullptr || width > width_ || height > height_) return std::nullopt;
     Pen pen;
-    pen.rows_ = rows_;
-    pen.stride_ = stride_;
+    pen.rowStarts_ = rowStarts_.data();
     pen.filler_ = filler_;
     pen.drawn_ = &drawn_;
     pen.width_ = static_cast<unsigned>(width);
