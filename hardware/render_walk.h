@@ -25,11 +25,11 @@ struct SurfaceTarget {
     void PSet(int x, int y, std::uint32_t colour) const { surface->PSet(x, y, colour); }
 };
 
-// Calls draw(target) with the surface's pen when it has one for a width x
-// height picture, else with the surface; either target has PSet(x, y, colour).
+// Calls draw(target) with the surface's pen when it has one, else with the
+// surface; either target has PSet(x, y, colour).
 template <class Draw>
-void WithPen(platform::PictureSurface& surface, int width, int height, Draw draw) {
-    if (const auto pen = surface.PenCovering(width, height)) return draw(*pen);
+void WithPen(platform::PictureSurface& surface, Draw draw) {
+    if (const auto pen = surface.TakePen()) return draw(*pen);
     draw(SurfaceTarget{&surface});
 }
 
@@ -102,16 +102,29 @@ void ForEachDirtyTile(Visit visit, PassEight passEight) {
     }
 }
 
-// Offsets word .. word + 7 when they are eight cells down one screen column
-// and all of them show their composed colours: nothing to repaint, so their
-// flags are cleared at once. In the playfield video RAM runs down the columns,
-// eight offsets to eight rows; along the top and bottom rows the eight lie in
-// eight columns, and the first and last differ.
+// Whether offsets word .. word + 7 are eight cells down one screen column, as
+// in the playfield, where video RAM runs down the columns: the same column in
+// all eight 16-bit entries, the rows counting up from the first.
+inline bool RunsDownAColumn(std::size_t word) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t Lanes = 0x0001000100010001;
+    std::uint64_t columns[2], rows[2];
+    std::memcpy(columns, &Tiles.TileColumn[word], sizeof columns);
+    std::memcpy(rows, &Tiles.TileRow[word], sizeof rows);
+    const std::uint64_t column = Lanes * static_cast<std::uint16_t>(Tiles.TileColumn[word]);
+    const std::uint64_t row = Lanes * static_cast<std::uint16_t>(Tiles.TileRow[word]);
+    return columns[0] == column && columns[1] == column && rows[0] == row + 0x0003000200010000 &&
+           rows[1] == row + 0x0007000600050004;
+}
+
+// Offsets word .. word + 7 when they run down a column and all eight cells
+// show their composed colours: nothing to repaint, so their flags are cleared
+// at once.
 inline bool PassEightShown(int word) {
-    const auto first = static_cast<std::size_t>(word), last = first + 7;
-    const int column = Tiles.TileColumn[first], row = Tiles.TileRow[first];
-    if (Tiles.TileColumn[last] != column || Tiles.TileRow[last] != row + 7) return false;
-    const std::uint64_t* matches = &CellAt(Tiles.ShownMatches, column, row);
+    const auto first = static_cast<std::size_t>(word);
+    if (!RunsDownAColumn(first)) return false;
+    const std::uint64_t* matches =
+        &CellAt(Tiles.ShownMatches, Tiles.TileColumn[first], Tiles.TileRow[first]);
     std::uint64_t all = WholeCell;
     for (int k = 0; k < 8; ++k) all &= matches[k];
     if (all != WholeCell) return false;
@@ -123,17 +136,19 @@ inline bool PassEightShown(int word) {
 // for a cell rewritten unchanged, those a sprite drew on for a cell under one.
 template <class Plot>
 void RepaintDirtyTiles(Plot plot) {
-    ForEachDirtyTile([&plot](int p) {
-        const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
-        std::uint64_t& matches = CellAt(Tiles.ShownMatches, column, row);
-        if (matches == 0) {
-            RepaintWholeCell(column, row, plot);
-        } else if (matches != WholeCell) {
-            RepaintCell(column, row, ~matches, plot);
-        }
-        matches = WholeCell;
-        Tiles.TileDirty[p] = false;
-    }, PassEightShown);
+    ForEachDirtyTile(
+        [&plot](int p) {
+            const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
+            std::uint64_t& matches = CellAt(Tiles.ShownMatches, column, row);
+            if (matches == 0) {
+                RepaintWholeCell(column, row, plot);
+            } else if (matches != WholeCell) {
+                RepaintCell(column, row, ~matches, plot);
+            }
+            matches = WholeCell;
+            Tiles.TileDirty[p] = false;
+        },
+        PassEightShown);
 }
 
 // The registers of one sprite slot, as read from the RamPlane.
@@ -225,7 +240,8 @@ void DrawSprite(const Sprite& sprite, Plot plot) {
         const auto& indices = image[static_cast<std::size_t>(i)];
         std::uint32_t rows = ShowingRows(indices, colours, onlyZeroBlack);
         if (rows == 0) continue;
-        std::uint32_t* shown = &Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(sprite.Top)];
+        std::uint32_t* shown =
+            &Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(sprite.Top)];
         std::uint32_t drawn = 0;
         for (; rows != 0; rows &= rows - 1) {
             const int j = std::countr_zero(rows), r = j ^ flip;

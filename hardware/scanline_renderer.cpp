@@ -21,15 +21,14 @@ struct PlotDoubled {
 
 void RedrawScreenScanLines(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::WithPen(surface, 2 * ScreenWidth, 2 * ScreenHeight, [](auto target) {
+    walk::WithPen(surface, [](auto target) {
         walk::RepaintDirtyTiles(PlotDoubled{target});
         walk::DrawSpriteSlots(PlotDoubled{target});
     });
 }
 
 void DrawSpritesScanLines(platform::PictureSurface& surface) {
-    walk::WithPen(surface, 2 * ScreenWidth, 2 * ScreenHeight,
-                  [](auto target) { walk::DrawSpriteSlots(PlotDoubled{target}); });
+    walk::WithPen(surface, [](auto target) { walk::DrawSpriteSlots(PlotDoubled{target}); });
 }
 
 }  // namespace pacmanhw

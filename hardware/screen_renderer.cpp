@@ -71,15 +71,14 @@ void ComposeTiles() {
 
 void RedrawScreen(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::WithPen(surface, ScreenWidth, ScreenHeight, [](auto target) {
+    walk::WithPen(surface, [](auto target) {
         walk::RepaintDirtyTiles(PlotOne{target});
         walk::DrawSpriteSlots(PlotOne{target});
     });
 }
 
 void DrawSprites(platform::PictureSurface& surface) {
-    walk::WithPen(surface, ScreenWidth, ScreenHeight,
-                  [](auto target) { walk::DrawSpriteSlots(PlotOne{target}); });
+    walk::WithPen(surface, [](auto target) { walk::DrawSpriteSlots(PlotOne{target}); });
 }
 
 void ForceFullRedraw() {

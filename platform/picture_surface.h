@@ -5,7 +5,6 @@
 #ifndef VELBOR_PLATFORM_PICTURE_SURFACE_H
 #define VELBOR_PLATFORM_PICTURE_SURFACE_H
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,12 +48,11 @@ class PictureSurface {
             colour | filler_;
         drawn_ = true;
     }
-    // For a caller about to set many pixels, every one inside width x height:
-    // a pen whose PSet stores straight into the grid's rows, with the grid's
-    // fields held by the pen, so that no pixel's store makes them be read
-    // again and no bounds are checked. Empty when the surface keeps no rows in
-    // memory or its grid is smaller. Good until the grid is resized.
-    std::optional<Pen> PenCovering(int width, int height);
+    // PSet for a caller about to set many pixels: a pen that stores straight
+    // into the grid's rows, with the grid's fields held by the pen, so that no
+    // pixel's store makes them be read again. Empty when the surface keeps no
+    // rows in memory. Good until the grid is resized.
+    std::optional<Pen> TakePen();
 
   protected:
     // The grid in memory, row by row, stride pixels apart; filler is or-ed into
@@ -89,8 +87,9 @@ class PictureSurface {
 
 class PictureSurface::Pen {
   public:
+    // As the surface's PSet: points outside the grid are ignored.
     void PSet(int x, int y, std::uint32_t colour) const {
-        assert(static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_);
+        if (static_cast<unsigned>(x) >= width_ || static_cast<unsigned>(y) >= height_) return;
         rowStarts_[y][x] = colour | filler_;
         *drawn_ = true;
     }
@@ -103,14 +102,14 @@ class PictureSurface::Pen {
     unsigned width_, height_;
 };
 
-inline std::optional<PictureSurface::Pen> PictureSurface::PenCovering(int width, int height) {
-    if (rows_ == nullptr || width > width_ || height > height_) return std::nullopt;
+inline std::optional<PictureSurface::Pen> PictureSurface::TakePen() {
+    if (rows_ == nullptr) return std::nullopt;
     Pen pen;
     pen.rowStarts_ = rowStarts_.data();
     pen.filler_ = filler_;
     pen.drawn_ = &drawn_;
-    pen.width_ = static_cast<unsigned>(width);
-    pen.height_ = static_cast<unsigned>(height);
+    pen.width_ = static_cast<unsigned>(width_);
+    pen.height_ = static_cast<unsigned>(height_);
     return pen;
 }
 
