@@ -1,6 +1,7 @@
 // Both renderers against a surface that records every PSet: dirty tiles,
 // ShownFrame comparisons, sprite slots, clipping, mirroring, transparency,
 // the first-draw gate, the full redraw and the scan-line doubling.
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "hardware/io_handlers.h"
 #include "hardware/scanline_renderer.h"
 #include "hardware/screen_renderer.h"
+#include "platform/picture_surface.h"
 #include "tests/support/board_fixture.h"
 #include "tests/support/machine_probe.h"
 
@@ -355,6 +357,127 @@ TEST_F(RendererTest, AStillSpriteIsPaintedOverAndDrawnAgain) {
     EXPECT_EQ(surface.calls, expected);
 }
 
+// A surface that keeps its grid in memory, so the renderers draw on it through
+// its pen: rows Padding pixels longer than the grid, and an alpha filler.
+class RowsSurface final : public platform::PictureSurface {
+  public:
+    static constexpr int Padding = 3;
+    static constexpr std::uint32_t Filler = 0xFF000000;
+
+    void Clear() override { std::fill(pixels_.begin(), pixels_.end(), 0u); }
+    void Resize(int width, int height) override {
+        width_ = width;
+        height_ = height;
+        pixels_.assign(static_cast<std::size_t>((width + Padding) * height), 0u);
+        AttachRows(pixels_.data(), width, height, static_cast<std::size_t>(width + Padding),
+                   Filler);
+    }
+    void Place(const platform::Placement&) override {}
+    void Show() override {}
+    void Hide() override {}
+    bool Visible() const override { return true; }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Grid column width + k, 0 <= k < Padding, is padding.
+    std::uint32_t Pixel(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y * (width_ + Padding) + x)];
+    }
+    bool Drawn() { return TakeDrawn(); }
+
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// Frame f of a scene: tiles, one on HiddenCell, and sprites mirrored, at both
+// edges and moving.
+void PlayScene(int f) {
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j)
+            pacmanhw::TilePixels[7][i][j] = static_cast<std::uint8_t>((i + j) % 4);
+    }
+    for (int p : {0, 29, 500, 1007, 1010}) {
+        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p), f < 3 ? 7 : 0);
+        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p), Red + f % 2);
+    }
+    const auto place = [](int slot, int code, int mirror, int palette, int left, int top) {
+        RamByte(static_cast<std::uint16_t>(0x4FF0 + 2 * slot)) =
+            static_cast<std::uint8_t>(code << 2 | mirror);
+        RamByte(static_cast<std::uint16_t>(0x4FF1 + 2 * slot)) = static_cast<std::uint8_t>(palette);
+        RamByte(static_cast<std::uint16_t>(0x5060 + 2 * slot)) =
+            static_cast<std::uint8_t>(239 - left);
+        RamByte(static_cast<std::uint16_t>(0x5061 + 2 * slot)) =
+            static_cast<std::uint8_t>(272 - top);
+    };
+    place(1, Ramp, 3, Red, -6 + f, 20 + 2 * f);
+    place(2, SolidThree, 0, Hollow, 214 - f, 272 - f);
+    place(3, LeftHalf, 1, Blue, 4 + 3 * f, 4 + 3 * f + 17);
+    place(4, Ramp, 2, Blue, 7 + 3 * f, 30);
+}
+
+// Every grid pixel of a surface drawn through its pen, and whether a frame drew
+// one, against the recording surface that takes each PSet as a call: the same
+// pixels, the filler on every stored one, the padding never touched.
+TEST_F(RendererTest, ThePenDrawsWhatPSetDraws) {
+    struct Mode {
+        const char* what;
+        int width, height;
+        void (*redraw)(platform::PictureSurface&);
+    };
+    const Mode modes[] = {
+        {"1:1", 224, 288, pacmanhw::RedrawScreen},
+        {"scan lines", 448, 576, pacmanhw::RedrawScreenScanLines},
+        {"a grid smaller than the picture", 100, 120, pacmanhw::RedrawScreen},
+    };
+    constexpr int SceneFrames = 6;
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.what);
+        Restart();
+        std::vector<std::vector<std::uint32_t>> expected;
+        std::vector<bool> drewInside;
+        for (int f = 0; f < SceneFrames; ++f) {
+            PlayScene(f);
+            pacmanhw::ComposeTiles();
+            const std::size_t before = surface.calls.size();
+            m.redraw(surface);
+            drewInside.push_back(std::any_of(
+                surface.calls.begin() + static_cast<std::ptrdiff_t>(before), surface.calls.end(),
+                [&](const PixelSet& call) { return call.x < m.width && call.y < m.height; }));
+            auto& grid = expected.emplace_back();
+            for (int y = 0; y < m.height; ++y) {
+                for (int x = 0; x < m.width; ++x) grid.push_back(surface.Pixel(x, y));
+            }
+        }
+
+        Restart();
+        RowsSurface rows;
+        rows.Resize(m.width, m.height);
+        for (int f = 0; f < SceneFrames; ++f) {
+            PlayScene(f);
+            pacmanhw::ComposeTiles();
+            m.redraw(rows);
+            EXPECT_EQ(rows.Drawn(), drewInside[static_cast<std::size_t>(f)]) << "frame " << f;
+            int wrong = 0, unfilled = 0, padding = 0;
+            for (int y = 0; y < m.height; ++y) {
+                for (int x = 0; x < m.width; ++x) {
+                    const std::uint32_t pixel = rows.Pixel(x, y);
+                    wrong += (pixel & ~RowsSurface::Filler) !=
+                             expected[static_cast<std::size_t>(f)]
+                                     [static_cast<std::size_t>(y * m.width + x)];
+                    unfilled += pixel != 0 && (pixel & RowsSurface::Filler) != RowsSurface::Filler;
+                }
+                for (int k = 0; k < RowsSurface::Padding; ++k)
+                    padding += rows.Pixel(m.width + k, y) != 0;
+            }
+            EXPECT_EQ(wrong, 0) << "frame " << f;
+            EXPECT_EQ(unfilled, 0) << "frame " << f;
+            EXPECT_EQ(padding, 0) << "frame " << f;
+        }
+        EXPECT_FALSE(drewInside.empty() || !drewInside.front());
+    }
+}
+
 // Tile 8 fills its cell with colour 2, tile 9 with colour 1.
 class RewriteTest : public RendererTest {
   protected:
@@ -448,6 +571,115 @@ TEST_F(RewriteTest, OffsetsSharingHiddenCellEachComposeItAgain) {
     EXPECT_EQ(Frames.ComposedFrame[224][288], Colours[Red][2]);
     pacmanhw::RedrawScreen(surface);
     EXPECT_EQ(surface.calls.size(), 64u);
+}
+
+// A video-RAM word is eight offsets whose flags are read as one; games rewrite
+// whole rows of them unchanged.
+TEST_F(RewriteTest, EightOffsetsRewrittenTogetherChangeOnlyWhereTheirBytesDid) {
+    struct Case {
+        const char* what;
+        int at, code, colour;  // the one offset of the eight written differently
+        std::size_t drawn;
+    };
+    const Case cases[] = {
+        {"all eight unchanged", 0, 8, Red, 0},
+        {"a new code at the sixth", 5, 9, Red, 64},
+        {"a new palette at the third", 2, 8, Blue, 64},
+        {"only colour bits 5-7 changed at the last", 7, 8, Red | 0xE0, 0},
+    };
+    constexpr int Word = 8 * 12;  // offsets 96..103: row 3, columns 12..19
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        for (int k = 0; k < 8; ++k) WriteTile(Word + k, 8, Red);
+        Frame();
+        surface.calls.clear();
+        for (int k = 0; k < 8; ++k) {
+            WriteTile(Word + k, k == c.at ? c.code : 8, k == c.at ? c.colour : Red);
+        }
+        Frame();
+        ASSERT_EQ(surface.calls.size(), c.drawn);
+        const int x0 = 8 * (12 + c.at), y0 = 8 * 3;
+        for (const PixelSet& call : surface.calls) {
+            EXPECT_TRUE(call.x >= x0 && call.x < x0 + 8 && call.y >= y0 && call.y < y0 + 8)
+                << call.x << ", " << call.y;
+        }
+    }
+}
+
+TEST_F(RewriteTest, NewPalettesRecomposeEightOffsetsRewrittenUnchanged) {
+    static constexpr drivers::PaletteTable Repainted = [] {
+        drivers::PaletteTable palettes = Colours;
+        palettes[Red][2] = 0x123456;
+        return palettes;
+    }();
+    constexpr int Word = 8 * 12;
+    for (int k = 0; k < 8; ++k) WriteTile(Word + k, 8, Red);
+    Frame();
+    surface.calls.clear();
+    pacmanhw::UsePalettes(&Repainted);
+    for (int k = 0; k < 8; ++k) WriteTile(Word + k, 8, Red);
+    Frame();
+    EXPECT_EQ(surface.calls.size(), 8u * 64);
+    EXPECT_EQ(surface.Pixel(8 * 19 + 7, 8 * 3 + 7), 0x123456u);
+    pacmanhw::UsePalettes(&Colours);
+}
+
+// HiddenCell's offsets share one cell: a whole word of them rewritten
+// unchanged still composes it again where another offset changed it since.
+TEST_F(RewriteTest, AWordOfHiddenCellOffsetsRewrittenUnchangedComposesItAgain) {
+    for (int slot = 1; slot <= 6; ++slot) PlaceSprite(slot, 0, 0, Red, 100, 100);  // off HiddenCell
+    for (int p = 1008; p < 1016; ++p) WriteTile(p, 8, Red);
+    WriteTile(1016, 9, Red);
+    Frame();
+    ASSERT_EQ(Frames.ComposedFrame[224][288], Colours[Red][1]);
+
+    for (int p = 1008; p < 1016; ++p) WriteTile(p, 8, Red);
+    pacmanhw::ComposeTiles();
+    EXPECT_EQ(Frames.ComposedFrame[224][288], Colours[Red][2]);
+}
+
+// The eight cells of a word lie along a row in the plain layout and down a
+// column in the board's playfield; either way the tiles come back where a
+// sprite was, though all eight were rewritten unchanged.
+TEST_F(RewriteTest, ASpriteLeavingEightRewrittenCellsGetsTheirTilesBack) {
+    struct Layout {
+        const char* what;
+        bool downColumns;
+        int column, row;  // the cell of offset 112, the first of the eight
+    };
+    const Layout layouts[] = {{"along a row", false, 0, 4}, {"down a column", true, 3, 4}};
+    constexpr int Word = 112;
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        Restart();
+        for (int p = 0; l.downColumns && p < 1008; ++p) {
+            Tiles.TileColumn[p] = static_cast<std::int16_t>(p / 36);
+            Tiles.TileRow[p] = static_cast<std::int16_t>(p % 36);
+            Tiles.TileAt[p / 36][p % 36] = static_cast<std::int16_t>(p);
+        }
+        for (int p = 0; p < 1008; ++p) WriteTile(p, 8, Red);  // every cell composed and shown
+        Frame();
+        PlaceSprite(3, LeftHalf, 0, Blue, 20, 30);  // columns 20..27, rows 30..45
+        Frame();
+        ASSERT_EQ(surface.Pixel(24, 32), Colours[Blue][1]);
+
+        for (int k = 0; k < 8; ++k) WriteTile(Word + k, 8, Red);
+        PlaceSprite(3, LeftHalf, 0, Blue, 120, 200);
+        Frame();
+        int wrong = 0;
+        for (int k = 0; k < 8; ++k) {
+            const int x0 = 8 * (l.column + (l.downColumns ? 0 : k));
+            const int y0 = 8 * (l.row + (l.downColumns ? k : 0));
+            for (int x = x0; x < x0 + 8; ++x) {
+                for (int y = y0; y < y0 + 8; ++y) {
+                    wrong += surface.Pixel(x, y) != Colours[Red][2];
+                    wrong += Frames.ShownFrame[x][y] != Colours[Red][2];
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // Every strip of a tile image in the RomPlane the same byte.
