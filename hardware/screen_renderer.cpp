@@ -57,8 +57,9 @@ void ComposeTiles() {
         [](int p) {
             const std::uint8_t code = RamByte(static_cast<std::uint16_t>(VideoRam + p));
             const int palette = RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F;
-            const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
             const std::uint16_t key = ComposedTileKey(code, palette);
+            if (Tiles.ComposedKeys[p] == key) return;
+            const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
             Tiles.ComposedKeys[p] = column == HiddenColumn ? 0 : key;
             std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
             if (composed == key) return;

@@ -38,7 +38,8 @@ struct TileTables {
     CellTable<std::uint64_t> ShownMatches;
     // Per offset, the ComposedTile key ComposeTiles last left its cell holding
     // for it; 0 where not known, and always for HiddenCell's offsets, which
-    // share one cell. Eight offsets rewritten unchanged are passed over at once.
+    // share one cell. An offset rewritten unchanged is passed over without a
+    // look at its cell, eight of them at once.
     std::array<std::uint16_t, VideoOffsets> ComposedKeys;
 };
 
