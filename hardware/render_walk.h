@@ -223,34 +223,42 @@ inline void ForgetMatches(int x, int top, std::uint32_t drawn) {
     cells[2] &= ~((rows >> 16) << shift);
 }
 
+// The rows of one sprite column at screen column x, image row j at top + r,
+// r = j or, mirrored, 15 - j (j ^ 15); returns the rows r it drew.
+template <bool Mirrored, class Plot>
+std::uint32_t DrawSpriteColumn(int x, int top, std::uint32_t rows,
+                               const std::array<std::uint8_t, 16>& indices,
+                               const std::array<std::uint32_t, 4>& colours, Plot& plot) {
+    std::uint32_t* shown =
+        &Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(top)];
+    std::uint32_t drawn = 0;
+    for (; rows != 0; rows &= rows - 1) {
+        const int j = std::countr_zero(rows), r = Mirrored ? j ^ 15 : j;
+        const std::uint32_t colour = colours[indices[static_cast<std::size_t>(j)]];
+        if (colour == shown[r]) continue;
+        shown[r] = colour;
+        drawn |= 1u << r;
+        plot(x, top + r, colour);
+    }
+    return drawn;
+}
+
 // Screen column 0 never receives sprite pixels, and no row outside 17..287 can.
-// Row j of the image is row j of the sprite, or row 15 - j (j ^ 15) when
-// mirrored.
-template <class Plot>
+template <bool Mirrored, class Plot>
 void DrawSprite(const Sprite& sprite, Plot plot) {
     const auto& image = SpritePixels[sprite.Code];
     const auto& colours = *sprite.Colours;
     const bool onlyZeroBlack =
         colours[0] == 0 && colours[1] != 0 && colours[2] != 0 && colours[3] != 0;
     assert(sprite.Top >= 1 && sprite.Top + 15 < ScreenHeight);
-    const int flip = sprite.MirrorY ? 15 : 0;
     for (int i = 0; i < 16; ++i) {
         const int x = sprite.Left + (sprite.MirrorX ? 15 - i : i);
         if (x < 1 || x >= ScreenWidth) continue;
         const auto& indices = image[static_cast<std::size_t>(i)];
-        std::uint32_t rows = ShowingRows(indices, colours, onlyZeroBlack);
+        const std::uint32_t rows = ShowingRows(indices, colours, onlyZeroBlack);
         if (rows == 0) continue;
-        std::uint32_t* shown =
-            &Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(sprite.Top)];
-        std::uint32_t drawn = 0;
-        for (; rows != 0; rows &= rows - 1) {
-            const int j = std::countr_zero(rows), r = j ^ flip;
-            const std::uint32_t colour = colours[indices[static_cast<std::size_t>(j)]];
-            if (colour == shown[r]) continue;
-            shown[r] = colour;
-            drawn |= 1u << r;
-            plot(x, sprite.Top + r, colour);
-        }
+        const std::uint32_t drawn =
+            DrawSpriteColumn<Mirrored>(x, sprite.Top, rows, indices, colours, plot);
         if (drawn != 0) ForgetMatches(x, sprite.Top, drawn);
     }
 }
@@ -260,7 +268,11 @@ template <class Plot>
 void DrawSpriteSlots(Plot plot) {
     for (int slot = 6; slot >= 1; --slot) {
         const Sprite sprite = ReadSprite(slot);
-        DrawSprite(sprite, plot);
+        if (sprite.MirrorY) {
+            DrawSprite<true>(sprite, plot);
+        } else {
+            DrawSprite<false>(sprite, plot);
+        }
         MarkTilesUnder(sprite);
     }
 }
