@@ -390,32 +390,6 @@ class RowsSurface final : public platform::PictureSurface {
     std::vector<std::uint32_t> pixels_;
 };
 
-// Frame f of a scene: tiles, one on HiddenCell, and sprites mirrored, at both
-// edges and moving.
-void PlayScene(int f) {
-    for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 8; ++j)
-            pacmanhw::TilePixels[7][i][j] = static_cast<std::uint8_t>((i + j) % 4);
-    }
-    for (int p : {0, 29, 500, 1007, 1010}) {
-        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p), f < 3 ? 7 : 0);
-        pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p), Red + f % 2);
-    }
-    const auto place = [](int slot, int code, int mirror, int palette, int left, int top) {
-        RamByte(static_cast<std::uint16_t>(0x4FF0 + 2 * slot)) =
-            static_cast<std::uint8_t>(code << 2 | mirror);
-        RamByte(static_cast<std::uint16_t>(0x4FF1 + 2 * slot)) = static_cast<std::uint8_t>(palette);
-        RamByte(static_cast<std::uint16_t>(0x5060 + 2 * slot)) =
-            static_cast<std::uint8_t>(239 - left);
-        RamByte(static_cast<std::uint16_t>(0x5061 + 2 * slot)) =
-            static_cast<std::uint8_t>(272 - top);
-    };
-    place(1, Ramp, 3, Red, -6 + f, 20 + 2 * f);
-    place(2, SolidThree, 0, Hollow, 214 - f, 272 - f);
-    place(3, LeftHalf, 1, Blue, 4 + 3 * f, 4 + 3 * f + 17);
-    place(4, Ramp, 2, Blue, 7 + 3 * f, 30);
-}
-
 // Every grid pixel of a surface drawn through its pen, and whether a frame drew
 // one, against the recording surface that takes each PSet as a call: the same
 // pixels, the filler on every stored one, the padding never touched.
@@ -430,6 +404,22 @@ TEST_F(RendererTest, ThePenDrawsWhatPSetDraws) {
         {"scan lines", 448, 576, pacmanhw::RedrawScreenScanLines},
         {"a grid smaller than the picture", 100, 120, pacmanhw::RedrawScreen},
     };
+    // Frame f of a scene: tiles, one on HiddenCell, and sprites mirrored, at
+    // both edges and moving.
+    const auto playScene = [](int f) {
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j)
+                pacmanhw::TilePixels[7][i][j] = static_cast<std::uint8_t>((i + j) % 4);
+        }
+        for (int p : {0, 29, 500, 1007, 1010}) {
+            pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4000 + p), f < 3 ? 7 : 0);
+            pacmanhw::WriteHandler(static_cast<std::uint16_t>(0x4400 + p), Red + f % 2);
+        }
+        PlaceSprite(1, Ramp, 3, Red, -6 + f, 20 + 2 * f);
+        PlaceSprite(2, SolidThree, 0, Hollow, 214 - f, 272 - f);
+        PlaceSprite(3, LeftHalf, 1, Blue, 4 + 3 * f, 21 + 3 * f);
+        PlaceSprite(4, Ramp, 2, Blue, 7 + 3 * f, 30);
+    };
     constexpr int SceneFrames = 6;
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.what);
@@ -437,7 +427,7 @@ TEST_F(RendererTest, ThePenDrawsWhatPSetDraws) {
         std::vector<std::vector<std::uint32_t>> expected;
         std::vector<bool> drewInside;
         for (int f = 0; f < SceneFrames; ++f) {
-            PlayScene(f);
+            playScene(f);
             pacmanhw::ComposeTiles();
             const std::size_t before = surface.calls.size();
             m.redraw(surface);
@@ -454,7 +444,7 @@ TEST_F(RendererTest, ThePenDrawsWhatPSetDraws) {
         RowsSurface rows;
         rows.Resize(m.width, m.height);
         for (int f = 0; f < SceneFrames; ++f) {
-            PlayScene(f);
+            playScene(f);
             pacmanhw::ComposeTiles();
             m.redraw(rows);
             EXPECT_EQ(rows.Drawn(), drewInside[static_cast<std::size_t>(f)]) << "frame " << f;
