@@ -16,6 +16,8 @@ struct PlotDoubled {
         target.PSet(2 * x + 1, 2 * y, colour);
     }
 };
+template <class Target>
+PlotDoubled(Target) -> PlotDoubled<Target>;
 
 }  // namespace
 

@@ -16,6 +16,8 @@ struct PlotOne {
     Target target;
     void operator()(int x, int y, std::uint32_t colour) const { target.PSet(x, y, colour); }
 };
+template <class Target>
+PlotOne(Target) -> PlotOne<Target>;
 
 void ComposeTile(int column, int row, std::uint8_t code, int palette) {
     const auto& image = TilePixels[code];
