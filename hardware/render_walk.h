@@ -1,7 +1,8 @@
 // The walks both renderers share: repaint each dirty tile where the surface
 // differs from the composed tile layer, then draw sprite slots 6 down to 1 over
-// it. A Plot policy puts one emulated pixel (1:1 coordinates) on the surface;
-// ShownFrame always records what was plotted at emulated coordinates.
+// it. A Plot policy puts one emulated pixel (1:1 coordinates) on the surface,
+// through its pen where it keeps its grid in memory; ShownFrame always records
+// what was plotted at emulated coordinates.
 #ifndef VELBOR_HARDWARE_RENDER_WALK_H
 #define VELBOR_HARDWARE_RENDER_WALK_H
 
