@@ -23,10 +23,8 @@ PlotDoubled(Target) -> PlotDoubled<Target>;
 
 void RedrawScreenScanLines(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::WithPen(surface, [](auto target) {
-        walk::RepaintDirtyTiles(PlotDoubled{target});
-        walk::DrawSpriteSlots(PlotDoubled{target});
-    });
+    walk::WithPen(surface, [](auto target) { walk::RepaintDirtyTiles(PlotDoubled{target}); });
+    DrawSpritesScanLines(surface);
 }
 
 void DrawSpritesScanLines(platform::PictureSurface& surface) {

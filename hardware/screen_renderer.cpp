@@ -74,10 +74,8 @@ void ComposeTiles() {
 
 void RedrawScreen(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::WithPen(surface, [](auto target) {
-        walk::RepaintDirtyTiles(PlotOne{target});
-        walk::DrawSpriteSlots(PlotOne{target});
-    });
+    walk::WithPen(surface, [](auto target) { walk::RepaintDirtyTiles(PlotOne{target}); });
+    DrawSprites(surface);
 }
 
 void DrawSprites(platform::PictureSurface& surface) {

@@ -39,15 +39,7 @@ class PictureSurface {
 
     // One pixel, colour 0x00BBGGRR; points outside the grid are ignored. A
     // surface that keeps its grid in memory takes the store here, without a call.
-    void PSet(int x, int y, std::uint32_t colour) {
-        if (rows_ == nullptr) return Plot(x, y, colour);
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
-            return;
-        rows_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x)] =
-            colour | filler_;
-        drawn_ = true;
-    }
+    void PSet(int x, int y, std::uint32_t colour);
     // PSet for a caller about to set many pixels: a pen that stores straight
     // into the grid's rows, with the grid's fields held by the pen, so that no
     // pixel's store makes them be read again. Empty when the surface keeps no
@@ -59,10 +51,9 @@ class PictureSurface {
     // every stored colour (the alpha byte of an image format that wants one).
     void AttachRows(std::uint32_t* rows, int width, int height, std::size_t stride,
                     std::uint32_t filler = 0) {
-        rows_ = rows;
+        rowsAttached_ = rows != nullptr;
         width_ = width;
         height_ = height;
-        stride_ = stride;
         filler_ = filler;
         rowStarts_.resize(static_cast<std::size_t>(height));
         for (std::size_t y = 0; y < rowStarts_.size(); ++y) rowStarts_[y] = rows + y * stride;
@@ -77,12 +68,11 @@ class PictureSurface {
     virtual void Plot(int, int, std::uint32_t) {}
 
   private:
-    std::uint32_t* rows_ = nullptr;
+    bool rowsAttached_ = false;
+    std::vector<std::uint32_t*> rowStarts_;  // where each row of the grid begins
     int width_ = 0, height_ = 0;
-    std::size_t stride_ = 0;
     std::uint32_t filler_ = 0;
     bool drawn_ = false;
-    std::vector<std::uint32_t*> rowStarts_;  // for pens: where each row begins
 };
 
 class PictureSurface::Pen {
@@ -103,7 +93,7 @@ class PictureSurface::Pen {
 };
 
 inline std::optional<PictureSurface::Pen> PictureSurface::TakePen() {
-    if (rows_ == nullptr) return std::nullopt;
+    if (!rowsAttached_) return std::nullopt;
     Pen pen;
     pen.rowStarts_ = rowStarts_.data();
     pen.filler_ = filler_;
@@ -111,6 +101,11 @@ inline std::optional<PictureSurface::Pen> PictureSurface::TakePen() {
     pen.width_ = static_cast<unsigned>(width_);
     pen.height_ = static_cast<unsigned>(height_);
     return pen;
+}
+
+inline void PictureSurface::PSet(int x, int y, std::uint32_t colour) {
+    if (const auto pen = TakePen()) return pen->PSet(x, y, colour);
+    Plot(x, y, colour);
 }
 
 }  // namespace platform
