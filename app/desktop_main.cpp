@@ -12,7 +12,7 @@
 
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
-#include "control/gamepad_input.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "platform/sdl/audio_output_sdl.h"
 #include "platform/sdl/gamepad.h"
@@ -22,25 +22,25 @@
 namespace app {
 
 namespace {
-void ApplyStartingOptions(const CommandLine& commandLine) {
-    emu::EmulatorSettings& settings = emu::Settings();
-    settings.Throttle = commandLine.throttle && emu::PacingAvailable() ? 1 : 0;
-    settings.SkipFrame = commandLine.skipFrame ? 1 : 0;
-    settings.ScanLines = commandLine.scanLines ? 1 : 0;
+void ApplyStartingOptions(const CommandLine& commandLine, emu::Machine& machine) {
+    emu::EmulatorSettings& settings = machine.Settings();
+    settings.Throttle = commandLine.throttle && machine.PacingAvailable();
+    settings.SkipFrame = commandLine.skipFrame;
+    settings.ScanLines = commandLine.scanLines;
 }
 
 // Starts the game as its Play item would; with fullScreen, the display switches
 // once the first frame has run.
-void PlayAtStart(int index, bool fullScreen) {
+void PlayAtStart(emu::Machine& machine, int index, bool fullScreen) {
     QTimer enterFullScreen;
     enterFullScreen.setInterval(10);
-    QObject::connect(&enterFullScreen, &QTimer::timeout, [&enterFullScreen] {
-        if (emu::FramesCompleted() == 0) return;
+    QObject::connect(&enterFullScreen, &QTimer::timeout, [&enterFullScreen, &machine] {
+        if (machine.FramesCompleted() == 0) return;
         enterFullScreen.stop();
-        emu::FullScreenCommand();
+        machine.FullScreenCommand();
     });
     if (fullScreen) enterFullScreen.start();
-    emu::StartGame(static_cast<std::int16_t>(index));
+    machine.StartGame(static_cast<std::int16_t>(index));
 }
 
 std::string Environment(const char* name) {
@@ -100,18 +100,19 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     options.scale = options.scaleToFit ? 0 : commandLine.scale;
     if (!commandLine.noSound) options.audio = &speaker;
     const auto desktop = ui::StartUp(std::move(options));
-    ApplyStartingOptions(commandLine);
+    emu::Machine& machine = desktop->Machine();
+    ApplyStartingOptions(commandLine, machine);
     std::optional<sdlplatform::SdlGamepads> pads;
     if (!commandLine.noGamepad) pads.emplace();
-    emu::InstallGamepads(pads ? &*pads : nullptr,
-                         commandLine.eightWay ? emu::StickWays::Eight : emu::StickWays::Four);
+    machine.InstallGamepads(pads ? &*pads : nullptr,
+                            commandLine.eightWay ? emu::StickWays::Eight : emu::StickWays::Four);
     if (game) {
-        QTimer::singleShot(0, [index = *game, fullScreen = commandLine.fullScreen] {
-            PlayAtStart(index, fullScreen);
+        QTimer::singleShot(0, [&machine, index = *game, fullScreen = commandLine.fullScreen] {
+            PlayAtStart(machine, index, fullScreen);
         });
     }
     const int status = QApplication::exec();
-    emu::InstallGamepads(nullptr, emu::StickWays::Four);
+    machine.InstallGamepads(nullptr, emu::StickWays::Four);
     return status;
 }
 

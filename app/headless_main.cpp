@@ -1,6 +1,7 @@
-// The headless front end: the same run as the desktop's, on image surfaces and
-// a scripted event pump, followed by a one-line summary and the optional
-// screenshot and RAM dump.
+// The headless front end: the same machine as the desktop's, on image
+// surfaces, stepped a frame at a time with the scripted keys applied between
+// frames, followed by a one-line summary and the optional screenshot and RAM
+// dump.
 #include <QImage>
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,7 @@
 #include "app/command_line.h"
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
-#include "control/emu.h"
+#include "control/machine.h"
 #include "control/waveform_prom.h"
 #include "drivers/catalogue.h"
 #include "platform/file_system.h"
@@ -27,48 +28,52 @@ namespace {
 constexpr double EmulatedFramesPerSecond = 60.0;
 constexpr std::size_t RamSize = 0x10000;
 
-// Applies the scripted keys in the event pumps, enters full screen once the
-// first frame has run if asked, and stops the run after the requested frames.
-class ScriptedPump {
+// Between frames: the scripted keys of the frames done so far, and full
+// screen once the first frame has run if asked.
+class ScriptedInput {
   public:
-    ScriptedPump(std::vector<ScriptedKey> keys, long frames, bool fullScreen)
-        : keys_(std::move(keys)), frames_(frames), fullScreenPending_(fullScreen) {
+    ScriptedInput(std::vector<ScriptedKey> keys, bool fullScreen)
+        : keys_(std::move(keys)), fullScreenPending_(fullScreen) {
         std::stable_sort(
             keys_.begin(), keys_.end(),
             [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
     }
 
-    void operator()() {
-        const std::int64_t done = emu::FramesCompleted();
-        if (emu::EmulationRunning()) shownSurface_ = emu::FullScreen();
+    void Apply(emu::Machine& machine) {
+        const std::int64_t done = machine.FramesCompleted();
         for (; next_ < keys_.size() && keys_[next_].frame <= done; ++next_) {
             const auto code = static_cast<std::int16_t>(keys_[next_].keyCode);
             if (keys_[next_].down)
-                emu::HandleKeyDown(code, 0);
+                machine.HandleKeyDown(code, 0);
             else
-                emu::HandleKeyUp(code, 0);
+                machine.HandleKeyUp(code, 0);
         }
-        if (fullScreenPending_ && done >= 1 && emu::EmulationRunning()) {
+        if (fullScreenPending_ && done >= 1) {
             fullScreenPending_ = false;
-            emu::ToggleFullScreen();
-        }
-        if (!stopped_ && done >= frames_) {
-            stopped_ = true;
-            emu::HandleKeyDown(emu::EscKey, 0);
+            machine.ToggleFullScreen();
         }
     }
-
-    // The surface the last drawn frame went to.
-    int ShownSurface() const { return shownSurface_; }
 
   private:
     std::vector<ScriptedKey> keys_;
     std::size_t next_ = 0;
-    long frames_;
     bool fullScreenPending_;
-    bool stopped_ = false;
-    int shownSurface_ = 0;
 };
+
+// The run itself: the first frame always runs, then frames until the
+// requested number is done; returns the surface the last frame was drawn on.
+int RunFrames(emu::Machine& machine, ScriptedInput& input, long frames) {
+    int shownSurface = 0;
+    input.Apply(machine);
+    do {
+        machine.RunFrame();
+        shownSurface = machine.FullScreen();
+        input.Apply(machine);
+        if (machine.Settings().Throttle) machine.ThrottleWait();
+    } while (machine.FramesCompleted() < frames);
+    machine.EndRun();
+    return shownSurface;
+}
 
 std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path) {
     if (path.empty()) return std::vector<ScriptedKey>{};
@@ -95,23 +100,23 @@ bool WriteScreenshot(const headless::ImageSurface& surface, const std::string& p
     return image.save(QString::fromStdString(path), "PNG");
 }
 
-bool WriteRam(const std::string& path) {
+bool WriteRam(const emu::Machine& machine, const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(emu::RamPlane()), RamSize);
+    file.write(reinterpret_cast<const char*>(machine.RamPlane()), RamSize);
     file.close();
     return static_cast<bool>(file);
 }
 
-bool WriteOutputs(const CommandLine& commandLine, headless::HeadlessWindowSystem& windows,
-                  const ScriptedPump& pump) {
+bool WriteOutputs(const CommandLine& commandLine, const emu::Machine& machine,
+                  headless::HeadlessWindowSystem& windows, int shownSurface) {
     bool written = true;
     if (!commandLine.screenshotFile.empty() &&
-        !WriteScreenshot(windows.Image(pump.ShownSurface()), commandLine.screenshotFile)) {
+        !WriteScreenshot(windows.Image(shownSurface), commandLine.screenshotFile)) {
         std::fprintf(stderr, "velbor: cannot write the screenshot %s\n",
                      commandLine.screenshotFile.c_str());
         written = false;
     }
-    if (!commandLine.dumpRamFile.empty() && !WriteRam(commandLine.dumpRamFile)) {
+    if (!commandLine.dumpRamFile.empty() && !WriteRam(machine, commandLine.dumpRamFile)) {
         std::fprintf(stderr, "velbor: cannot write the RAM dump %s\n",
                      commandLine.dumpRamFile.c_str());
         written = false;
@@ -121,7 +126,7 @@ bool WriteOutputs(const CommandLine& commandLine, headless::HeadlessWindowSystem
 
 // --wav asks for sound, so a set without its waveform PROM cannot give it.
 bool CheckWaveformProm(const drivers::GameDriver& driver, const platform::FileSystem& files) {
-    if (emu::FindWaveformProm(driver)) return true;
+    if (emu::FindWaveformProm(files, driver)) return true;
     std::string paths;
     for (const std::string& path : emu::WaveformPromPaths(driver))
         paths += (paths.empty() ? "" : " or ") + files.Resolve(path);
@@ -145,8 +150,8 @@ bool WavWritten(const CommandLine& commandLine, const headless::WavRecorder& rec
     return false;
 }
 
-void PrintSummary(double wallSeconds) {
-    const auto frames = emu::FramesCompleted();
+void PrintSummary(const emu::Machine& machine, double wallSeconds) {
+    const auto frames = machine.FramesCompleted();
     const double rate = wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0.0;
     std::printf("frames %lld, emulated %.3f s, wall %.3f s, %.1f frames/s\n",
                 static_cast<long long>(frames),
@@ -167,28 +172,23 @@ int RunHeadless(const CommandLine& commandLine) {
     headless::ConsoleMessageBox messages;
     headless::ConsoleHelpViewer help;
     headless::WavRecorder recorder(commandLine.wavFile);
-    emu::InstallPlatform({&windows, &settings, &files, &platform::SteadyClockCounter(), &messages,
+    const drivers::GameDriver& driver = drivers::DriverAt(*drivers::FindDriver(*commandLine.game));
+    if (!commandLine.wavFile.empty() && !CheckWaveformProm(driver, files)) return 1;
+    emu::Machine machine({&windows, &settings, &files, &platform::SteadyClockCounter(), &messages,
                           &help, commandLine.wavFile.empty() ? nullptr : &recorder});
-    const int index = *drivers::FindDriver(*commandLine.game);
-    if (!commandLine.wavFile.empty() && !CheckWaveformProm(drivers::DriverAt(index), files))
-        return 1;
-    emu::InitFramePacing();
-    emu::Settings() = {static_cast<std::uint8_t>(commandLine.throttle && emu::PacingAvailable()),
-                       static_cast<std::uint8_t>(commandLine.skipFrame),
-                       static_cast<std::uint8_t>(commandLine.scanLines)};
-
-    ScriptedPump pump(std::move(*keys), commandLine.frames, commandLine.fullScreen);
-    windows.SetPumpHook([&pump] { pump(); });
+    machine.Settings() = {commandLine.throttle && machine.PacingAvailable(), commandLine.skipFrame,
+                          commandLine.scanLines};
+    ScriptedInput input(std::move(*keys), commandLine.fullScreen);
 
     const auto start = std::chrono::steady_clock::now();
-    emu::StartGame(static_cast<std::int16_t>(index));
+    if (!machine.StartRun(driver)) return 1;
+    const int shownSurface = RunFrames(machine, input, commandLine.frames);
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
 
-    if (emu::LastRunEnd() == emu::RunEnd::MissingRomSet) return 1;
-    PrintSummary(wall.count());
-    const bool written = WriteOutputs(commandLine, windows, pump);
+    PrintSummary(machine, wall.count());
+    const bool written = WriteOutputs(commandLine, machine, windows, shownSurface);
     if (!WavWritten(commandLine, recorder) || !written) return 1;
-    return emu::HiScoreStoreFailed() ? 3 : 0;
+    return machine.HiScoreStoreFailed() ? 3 : 0;
 }
 
 }  // namespace app

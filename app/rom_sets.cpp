@@ -30,8 +30,8 @@ void PrintLines(const std::vector<std::string>& lines) {
 }
 
 // One game's lines; true when its set is complete.
-bool ReportSet(const drivers::GameDriver& driver) {
-    const emu::RomSetSurvey survey = emu::SurveyRomSet(driver);
+bool ReportSet(const platform::FileSystem& files, const drivers::GameDriver& driver) {
+    const emu::RomSetSurvey survey = emu::SurveyRomSet(files, driver);
     const std::string module(driver.ModuleName);
     if (!survey.found) {
         std::printf("%-9s incomplete, missing:\n", module.c_str());
@@ -58,15 +58,13 @@ std::vector<std::string> RomPlaces(const CommandLine& commandLine) {
 
 int ListRoms(const CommandLine& commandLine) {
     platform::FileSystem files(RomPlaces(commandLine));
-    emu::InstallPlatform({nullptr, nullptr, &files, nullptr, nullptr, nullptr});
     std::printf("ROM sets searched for in:\n");
     for (std::size_t place = 0; place < files.PlaceCount(); ++place)
         std::printf("%s%s\n", Indent, files.Place(place).c_str());
     int complete = 0;
     for (int index = 0; index < drivers::DriverCount; ++index)
-        complete += ReportSet(drivers::DriverAt(index)) ? 1 : 0;
+        complete += ReportSet(files, drivers::DriverAt(index)) ? 1 : 0;
     std::printf("%d of %d sets complete\n", complete, drivers::DriverCount);
-    emu::InstallPlatform({});
     return complete == drivers::DriverCount ? 0 : 1;
 }
 

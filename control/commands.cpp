@@ -3,21 +3,16 @@
 
 #include <string>
 
-#include "control/display_modes.h"
-#include "control/hiscore_store.h"
-#include "control/keyboard.h"
-#include "control/run_loop.h"
-#include "control/services.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "drivers/describe_driver.h"
 
 namespace emu {
 
-void StartGame(std::int16_t index) {
+void Machine::StartGame(std::int16_t index) {
     // A start that arrives while the last run is still ending would nest a
     // second run inside the first one's event pump: refused.
-    if (State().Phase != RunPhase::Idle) return;
-    platform::WindowSystem& windows = *Services().windows;
+    if (run_.Phase != RunPhase::Idle) return;
+    platform::WindowSystem& windows = *services_.windows;
     windows.SetPlayItemsEnabled(false);
     windows.SetStopEmulationEnabled(true);
     if (index < 0 || index >= drivers::DriverCount) return;
@@ -26,35 +21,40 @@ void StartGame(std::int16_t index) {
     RunGame(driver);
 }
 
-void StopEmulationCommand() {
-    HandleKeyDown(EscKey, 0);
-    Services().windows->SetCaption(NoGameCaption);
+void Machine::StopEmulationCommand() {
+    RequestStop();
+    services_.windows->SetCaption(NoGameCaption);
 }
 
-void ResetGameCommand() {
+void Machine::ResetGameCommand() {
     StopEmulationCommand();
 }
 
-void FullScreenCommand() {
+void Machine::FullScreenCommand() {
     if (EmulationRunning()) {
         ToggleFullScreen();
         return;
     }
-    Services().messages->Show("Emulation must be running to switch into full screen mode.", "Zepik",
-                              platform::MessageIcon::Information);
+    services_.messages->Show("Emulation must be running to switch into full screen mode.", "Zepik",
+                             platform::MessageIcon::Information);
 }
 
-void HelpContentsCommand() {
-    Services().help->Open(platform::FileSystem::ProgramDirectory() + "/Zepik.hlp",
-                          platform::HelpContents, 0);
+void Machine::HelpContentsCommand() {
+    services_.help->Open(platform::FileSystem::ProgramDirectory() + "/Zepik.hlp",
+                         platform::HelpContents, 0);
 }
 
-void MainWindowClosing() {
-    RunState& run = State();
-    run.StopRequested = true;
+void Machine::MainWindowClosing() {
+    run_.StopRequested = true;
     // Only the frame loop has a hi-score of this run in RAM; the store itself
     // skips a run whose restore has not happened yet.
-    if (run.Phase == RunPhase::Running) StoreHiScores(drivers::CurrentDriver());
+    if (run_.Phase == RunPhase::Running) StoreHiScores(*driver_);
+}
+
+std::optional<std::int16_t> Machine::TakeStartRequest() {
+    const auto request = startRequest_;
+    startRequest_.reset();
+    return request;
 }
 
 }  // namespace emu

@@ -1,8 +1,7 @@
-// The commands of the main window's menus and its close handler.
+// The commands of the main window's menus and its close handler (Machine's
+// StartGame, StopEmulationCommand, ..., defined in commands.cpp).
 #ifndef VELBOR_CONTROL_COMMANDS_H
 #define VELBOR_CONTROL_COMMANDS_H
-
-#include <cstdint>
 
 #include "velbor_version.h"
 
@@ -10,15 +9,6 @@ namespace emu {
 
 // The main window's caption while no game runs.
 constexpr const char* NoGameCaption = VELBOR_CAPTION("No Game Loaded");
-
-void StartGame(std::int16_t index);  // Play item index 0..7; returns when the run has ended
-void StopEmulationCommand();
-void ResetGameCommand();
-void FullScreenCommand();
-void HelpContentsCommand();
-// The main window is being closed: stops the run and stores its hi-score when
-// the restore has happened. The caller then ends the program at once.
-void MainWindowClosing();
 
 }  // namespace emu
 

@@ -5,54 +5,27 @@
 #include <algorithm>
 
 #include "control/display_layout.h"
-#include "control/keyboard.h"
-#include "control/run_loop.h"
-#include "control/services.h"
-#include "drivers/describe_driver.h"
-#include "hardware/screen_renderer.h"
+#include "control/machine.h"
 
 namespace emu {
-namespace {
 
-std::int16_t Mode = 0;  // 0 windowed, 1 full screen
-// The scan-line setting the full-screen picture was last laid out for.
-std::uint8_t LaidOutScanLines = 0;
-int Scale = 0;  // the view scale: 0 lays the display out as the board's pixels are
-
-}  // namespace
-
-std::int16_t FullScreen() {
-    return Mode;
+void Machine::SetViewScale(int scale) {
+    display_.Scale = std::clamp(scale, 0, MaxViewScale);
 }
 
-void SetViewScale(int scale) {
-    Scale = std::clamp(scale, 0, MaxViewScale);
-}
-
-int ViewScale() {
-    return Scale;
-}
-
-void ResetDisplayMode() {
-    Mode = 0;
-    LaidOutScanLines = 0;
-    Scale = 0;
-}
-
-void ToggleFullScreen() {
+void Machine::ToggleFullScreen() {
     ReleaseHeldKeys();  // the keyboard moves to the other window
-    Mode = Mode == 0 ? 1 : 0;
+    display_.Mode = display_.Mode == 0 ? 1 : 0;
     LayoutDisplay();
-    pacmanhw::ForceFullRedraw();
+    board_->ForceFullRedraw();
 }
 
-void LayoutDisplay() {
-    platform::WindowSystem& windows = *Services().windows;
-    const drivers::GameDriver& driver = drivers::CurrentDriver();
-    const bool full = Mode != 0;
+void Machine::LayoutDisplay() {
+    platform::WindowSystem& windows = *services_.windows;
+    const bool full = display_.Mode != 0;
     const platform::Window shown = full ? platform::Window::FullScreen : platform::Window::Main;
     const platform::Window other = full ? platform::Window::Main : platform::Window::FullScreen;
-    platform::PictureSurface& picture = windows.Surface(Mode);
+    platform::PictureSurface& picture = windows.Surface(display_.Mode);
 
     windows.HideWindow(other);
     picture.Clear();
@@ -60,21 +33,21 @@ void LayoutDisplay() {
     windows.PumpEvents();
     if (full) windows.PlaceWindow(shown, 0, 0, windows.DisplayWidth(), windows.DisplayHeight());
     picture.Clear();
-    LaidOutScanLines = Settings().ScanLines;
+    display_.LaidOutScanLines = settings_.ScanLines;
     const PictureLayout layout = LayOutPicture(
-        {full, Settings().ScanLines != 0, Scale, windows.DisplayWidth(), windows.DisplayHeight(),
-         windows.DevicePixelRatio(), driver.ScreenWidth, driver.ScreenHeight});
+        {full, settings_.ScanLines, display_.Scale, windows.DisplayWidth(), windows.DisplayHeight(),
+         windows.DevicePixelRatio(), driver_->ScreenWidth, driver_->ScreenHeight});
     picture.Resize(layout.gridWidth, layout.gridHeight);
     picture.Place(layout.placement);
-    if (State().EmulationRunning) picture.Show();
+    if (run_.EmulationRunning) picture.Show();
 }
 
 // Scan lines switched while the full-screen picture shows change its renderer
 // and its size: it is laid out and painted anew, as a switch of display mode does.
-void FollowScanLineSetting() {
-    if (Mode == 0 || Settings().ScanLines == LaidOutScanLines) return;
+void Machine::FollowScanLineSetting() {
+    if (display_.Mode == 0 || settings_.ScanLines == display_.LaidOutScanLines) return;
     LayoutDisplay();
-    pacmanhw::ForceFullRedraw();
+    board_->ForceFullRedraw();
 }
 
 }  // namespace emu

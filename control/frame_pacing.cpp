@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/services.h"
+#include "control/machine.h"
 
 namespace emu {
 namespace {
@@ -15,24 +15,24 @@ std::int64_t Rounded(std::int64_t frequency, std::int64_t perSecond) {
     return (frequency + perSecond / 2) / perSecond;
 }
 
-FramePacing PacingState;
+}  // namespace
 
 // The frame slot, stretched or shortened by the fraction a speaker asks for to
 // keep its queue steady against its own clock.
-std::int64_t SlotTicks() {
-    const platform::AudioOutput* audio = Services().audio;
+std::int64_t Machine::SlotTicks() const {
+    const platform::AudioOutput* audio = services_.audio;
     const double correction = audio != nullptr ? audio->PaceCorrection() : 0.0;
-    return PacingState.TicksPerFrame +
-           std::llround(static_cast<double>(PacingState.TicksPerFrame) * correction);
+    return pacing_.TicksPerFrame +
+           std::llround(static_cast<double>(pacing_.TicksPerFrame) * correction);
 }
 
 // Pumps, then sleeps in steps of at most PumpTicks with a pump before each,
 // until sleepEnd. The odd part is slept first, so the last pump comes a whole
 // step before sleepEnd and a slow pump shortens a sleep, not the slot. False
 // when the counter stops answering (no wait).
-bool SleepUntil(std::int64_t sleepEnd, std::int64_t& now) {
-    const Platform& services = Services();
-    const std::int64_t step = PacingState.PumpTicks;
+bool Machine::SleepUntil(std::int64_t sleepEnd, std::int64_t& now) {
+    const Platform& services = services_;
+    const std::int64_t step = pacing_.PumpTicks;
     for (;;) {
         services.windows->PumpEvents();
         if (!services.counter->Query(now)) return false;
@@ -44,47 +44,37 @@ bool SleepUntil(std::int64_t sleepEnd, std::int64_t& now) {
     }
 }
 
-}  // namespace
-
-FramePacing& Pacing() {
-    return PacingState;
-}
-
-void InitFramePacing() {
-    platform::PerformanceCounter& counter = *Services().counter;
+void Machine::InitFramePacing() {
+    platform::PerformanceCounter& counter = *services_.counter;
     std::int64_t ticks = 0;
     if (!counter.Query(ticks)) {
-        PacingState.PacingAvailable = false;
-        PacingState.TicksPerFrame = 0;
-        PacingState.PumpTicks = 0;
-        PacingState.SpinTicks = 0;
+        pacing_.PacingAvailable = false;
+        pacing_.TicksPerFrame = 0;
+        pacing_.PumpTicks = 0;
+        pacing_.SpinTicks = 0;
         return;
     }
     const std::int64_t frequency = counter.Frequency();
-    PacingState.TicksPerFrame = Rounded(frequency, SlotsPerSecond);
-    PacingState.PumpTicks = Rounded(frequency, PumpsPerSecond);
-    PacingState.SpinTicks = Rounded(frequency, SpinsPerSecond);
-    PacingState.PacingAvailable = true;
+    pacing_.TicksPerFrame = Rounded(frequency, SlotsPerSecond);
+    pacing_.PumpTicks = Rounded(frequency, PumpsPerSecond);
+    pacing_.SpinTicks = Rounded(frequency, SpinsPerSecond);
+    pacing_.PacingAvailable = true;
 }
 
-bool PacingAvailable() {
-    return PacingState.PacingAvailable;
+void Machine::StartFrameSlot() {
+    services_.counter->Query(pacing_.LastTick);
 }
 
-void StartFrameSlot() {
-    Services().counter->Query(PacingState.LastTick);
-}
-
-void ThrottleWait() {
-    if (!PacingState.PacingAvailable) return;
-    const std::int64_t slotEnd = PacingState.LastTick + SlotTicks();
+void Machine::ThrottleWait() {
+    if (!pacing_.PacingAvailable) return;
+    const std::int64_t slotEnd = pacing_.LastTick + SlotTicks();
     std::int64_t now = 0;
-    if (!SleepUntil(slotEnd - PacingState.SpinTicks, now)) return;
+    if (!SleepUntil(slotEnd - pacing_.SpinTicks, now)) return;
     // The last stretch is spun without pumping, so that the wait ends on time.
     while (now < slotEnd) {
-        if (!Services().counter->Query(now)) return;
+        if (!services_.counter->Query(now)) return;
     }
-    PacingState.LastTick = now;
+    pacing_.LastTick = now;
 }
 
 }  // namespace emu

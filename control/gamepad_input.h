@@ -1,9 +1,13 @@
 // The pads on the control panel: each poll's held controls become key presses
-// and releases through HandleKeyDown and HandleKeyUp. The board's stick is
-// 4-way, so of the directions held the one added last wins, unless the pads
-// are set to pass diagonals through.
+// and releases through HandleKeyDown and HandleKeyUp (Machine's
+// InstallGamepads, PollGamepads, ApplyPadState, ForgetPadPresses). The
+// board's stick is 4-way, so of the directions held the one added last wins,
+// unless the pads are set to pass diagonals through.
 #ifndef VELBOR_CONTROL_GAMEPAD_INPUT_H
 #define VELBOR_CONTROL_GAMEPAD_INPUT_H
+
+#include <array>
+#include <cstdint>
 
 #include "platform/gamepad.h"
 
@@ -11,21 +15,17 @@ namespace emu {
 
 enum class StickWays { Four, Eight };
 
-// The pads the run loop polls once per frame; nullptr for none.
-void InstallGamepads(platform::Gamepads* pads, StickWays ways);
+constexpr std::size_t DirectionCount = 4;  // Up, Down, Left, Right come first
 
-// Polls the installed pads and applies what they hold.
-void PollGamepads();
-
-// Applies a merged pad state: presses what became held, releases what let go.
-void ApplyPadState(const platform::PadState& held);
-
-// Every held key was let go (the window lost the keyboard): the next poll
-// presses again what the pads still hold.
-void ForgetPadPresses();
-
-// Forgets what the pads held and when each direction came; the installed pads stay.
-void ResetGamepadState();
+struct GamepadState {
+    platform::Gamepads* Pads = nullptr;  // polled once per frame; nullptr for none
+    StickWays Ways = StickWays::Four;
+    platform::PadState LastHeld;  // as the pads reported it
+    platform::PadState Pressed;   // as the keys were given it
+    std::array<std::uint64_t, DirectionCount> AddedAt{};
+    std::uint64_t Polls = 0;
+    bool operator==(const GamepadState&) const = default;
+};
 
 }  // namespace emu
 

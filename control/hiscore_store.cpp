@@ -5,36 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "control/run_loop.h"
-#include "control/services.h"
-#include "hardware/memory_planes.h"
+#include "control/machine.h"
 
 namespace emu {
 namespace {
 
 constexpr const char* MissingValue = "9999";
-
-struct StoreOutcome {
-    bool failed = false;                         // the latest store failed
-    std::optional<platform::StoreFailure> told;  // the failure the user was last told of
-};
-StoreOutcome Outcome;
-
-// Tells the user of a failure unless it is the one told last; a success in
-// between makes the next failure news again.
-void Note(std::optional<platform::StoreFailure> failure) {
-    Outcome.failed = failure.has_value();
-    if (!failure) {
-        Outcome.told.reset();
-        return;
-    }
-    if (Outcome.told && Outcome.told->file == failure->file &&
-        Outcome.told->reason == failure->reason)
-        return;
-    Services().messages->Show("The hi-score could not be stored.", "Zepik",
-                              platform::MessageIcon::Error, failure->file + ": " + failure->reason);
-    Outcome.told = std::move(failure);
-}
 
 template <typename Visit>
 void ForEachHiScoreAddress(const drivers::GameDriver& driver, Visit visit) {
@@ -56,33 +32,40 @@ std::optional<std::uint8_t> StoredByte(std::string_view text) {
     return static_cast<std::uint8_t>(value);
 }
 
-void RestoreHiScores(const drivers::GameDriver& driver) {
-    platform::SettingsStore& store = *Services().settings;
+// Tells the user of a failure unless it is the one told last; a success in
+// between makes the next failure news again.
+void Machine::NoteStore(std::optional<platform::StoreFailure> failure) {
+    store_.failed = failure.has_value();
+    if (!failure) {
+        store_.told.reset();
+        return;
+    }
+    if (store_.told && store_.told->file == failure->file && store_.told->reason == failure->reason)
+        return;
+    services_.messages->Show("The hi-score could not be stored.", "Zepik",
+                             platform::MessageIcon::Error, failure->file + ": " + failure->reason);
+    store_.told = std::move(failure);
+}
+
+void Machine::RestoreHiScores(const drivers::GameDriver& driver) {
+    platform::SettingsStore& store = *services_.settings;
     const std::string section(driver.HiScoreSection);
     ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
         const std::string text =
             store.Get(SettingsApplication, section, std::to_string(address), MissingValue);
-        if (const auto value = StoredByte(text)) pacmanhw::RamByte(address) = *value;
+        if (const auto value = StoredByte(text)) board_->RamByte(address) = *value;
     });
 }
 
-void StoreHiScores(const drivers::GameDriver& driver) {
-    if (!State().HiScoreLoaded) return;
-    platform::SettingsStore& store = *Services().settings;
+void Machine::StoreHiScores(const drivers::GameDriver& driver) {
+    if (!run_.HiScoreLoaded) return;
+    platform::SettingsStore& store = *services_.settings;
     const std::string section(driver.HiScoreSection);
     ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
         store.Save(SettingsApplication, section, std::to_string(address),
-                   std::to_string(pacmanhw::RamByte(address)));
+                   std::to_string(board_->RamByte(address)));
     });
-    Note(store.Flush());  // the bytes of one hi-score reach the store together
-}
-
-bool HiScoreStoreFailed() {
-    return Outcome.failed;
-}
-
-void ResetHiScoreStore() {
-    Outcome = {};
+    NoteStore(store.Flush());  // the bytes of one hi-score reach the store together
 }
 
 }  // namespace emu

@@ -1,5 +1,8 @@
 // Hi-score persistence: the stored bytes go into RAM once per run, a few
-// seconds after the game has booted, and back to the settings store at run end.
+// seconds after the game has booted, and back to the settings store at run
+// end (Machine's RestoreHiScores and StoreHiScores). A store that cannot
+// write them tells the user which file and why, once: the same failure
+// (file and reason) again stays quiet until a store has succeeded.
 #ifndef VELBOR_CONTROL_HISCORE_STORE_H
 #define VELBOR_CONTROL_HISCORE_STORE_H
 
@@ -7,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "drivers/game_driver.h"
+#include "platform/settings_store.h"
 
 namespace emu {
 
@@ -17,21 +20,10 @@ constexpr const char* SettingsApplication = "Zepik";
 // mark 9999 included) counts as no stored value.
 std::optional<std::uint8_t> StoredByte(std::string_view text);
 
-// Every stored byte of the driver's section into the RamPlane.
-void RestoreHiScores(const drivers::GameDriver& driver);
-
-// The RamPlane bytes into the driver's section, only once this run's restore
-// has happened: before it, RAM holds the game's start-up bytes. When the store
-// cannot write them, the user is told which file and why, once: the same
-// failure (file and reason) again stays quiet until a store has succeeded.
-// The bytes stay in the store, so the next store tries them again.
-void StoreHiScores(const drivers::GameDriver& driver);
-
-// True when the latest store of a hi-score failed.
-bool HiScoreStoreFailed();
-
-// No failure seen, none told, as at program start.
-void ResetHiScoreStore();
+struct StoreOutcome {
+    bool failed = false;                         // the latest store failed
+    std::optional<platform::StoreFailure> told;  // the failure the user was last told of
+};
 
 }  // namespace emu
 

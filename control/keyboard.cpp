@@ -5,14 +5,8 @@
 #include "control/keyboard.h"
 
 #include <array>
-#include <bitset>
 
-#include "control/commands.h"
-#include "control/display_modes.h"
-#include "control/gamepad_input.h"
-#include "control/run_loop.h"
-#include "control/services.h"
-#include "hardware/board_state.h"
+#include "control/machine.h"
 
 namespace emu {
 namespace {
@@ -23,7 +17,7 @@ struct MappedKey {
 };
 
 // Tested in this order; codes are virtual-key codes.
-constexpr std::array<MappedKey, 10> KeyMap{{
+constexpr std::array<MappedKey, MappedKeyCount> KeyMap{{
     {52, &pacmanhw::InputState::Key4},
     {51, &pacmanhw::InputState::Key3},
     {50, &pacmanhw::InputState::Key2},
@@ -36,10 +30,6 @@ constexpr std::array<MappedKey, 10> KeyMap{{
     {84, &pacmanhw::InputState::KeyT},
 }};
 
-using KeySet = std::bitset<KeyMap.size()>;
-KeySet PressedSinceFrame;  // went down since the CPU last ran a frame
-KeySet HeldBackRelease;    // released before any frame saw them down
-
 int KeyIndex(std::int16_t code) {
     for (std::size_t i = 0; i < KeyMap.size(); ++i) {
         if (KeyMap[i].code == code) return static_cast<int>(i);
@@ -47,78 +37,62 @@ int KeyIndex(std::int16_t code) {
     return -1;
 }
 
-bool& Flag(std::size_t index) {
-    return pacmanhw::Input.*KeyMap[index].flag;
-}
-
-bool FramesRunning() {
-    return State().Phase == RunPhase::Running;
-}
-
-bool PressKey(std::int16_t code) {
-    const int index = KeyIndex(code);
-    if (index < 0) return false;
-    const auto i = static_cast<std::size_t>(index);
-    if (!Flag(i) && FramesRunning()) PressedSinceFrame.set(i);
-    HeldBackRelease.reset(i);
-    Flag(i) = true;
-    return true;
-}
-
-void ReleaseKey(std::int16_t code) {
-    const int index = KeyIndex(code);
-    if (index < 0) return;
-    const auto i = static_cast<std::size_t>(index);
-    if (PressedSinceFrame.test(i) && FramesRunning()) {
-        HeldBackRelease.set(i);
-        return;
-    }
-    Flag(i) = false;
-}
-
-// The Esc stop: the frame loop ends at its next test; the menus go idle.
-void StopRun() {
-    State().StopRequested = true;
-    platform::WindowSystem& windows = *Services().windows;
-    windows.SetPlayItemsEnabled(true);
-    windows.SetStopEmulationEnabled(false);
+bool& Flag(pacmanhw::Board& board, std::size_t index) {
+    return board.Input.*KeyMap[index].flag;
 }
 
 }  // namespace
 
-void HandleKeyDown(std::int16_t keyCode, std::int16_t) {
+bool Machine::PressKey(std::int16_t code) {
+    const int index = KeyIndex(code);
+    if (index < 0) return false;
+    const auto i = static_cast<std::size_t>(index);
+    bool& flag = Flag(*board_, i);
+    if (!flag && run_.Phase == RunPhase::Running) keys_.PressedSinceFrame.set(i);
+    keys_.HeldBackRelease.reset(i);
+    flag = true;
+    return true;
+}
+
+void Machine::ReleaseKey(std::int16_t code) {
+    const int index = KeyIndex(code);
+    if (index < 0) return;
+    const auto i = static_cast<std::size_t>(index);
+    if (keys_.PressedSinceFrame.test(i) && run_.Phase == RunPhase::Running) {
+        keys_.HeldBackRelease.set(i);
+        return;
+    }
+    Flag(*board_, i) = false;
+}
+
+void Machine::HandleKeyDown(std::int16_t keyCode, std::int16_t) {
     if (keyCode == EscKey) {
-        StopRun();
+        RequestStop();
         return;
     }
     if (PressKey(keyCode)) return;
-    // Enter starts Pacman only while no game is on screen.
-    if (keyCode == EnterKey && !Services().windows->Surface(FullScreen()).Visible()) StartGame(0);
+    // Enter asks for Pacman only while no game is on screen.
+    if (keyCode == EnterKey && !services_.windows->Surface(FullScreen()).Visible())
+        startRequest_ = 0;
 }
 
-void HandleKeyUp(std::int16_t keyCode, std::int16_t) {
+void Machine::HandleKeyUp(std::int16_t keyCode, std::int16_t) {
     ReleaseKey(keyCode);
 }
 
-void ReleaseHeldKeys() {
+void Machine::ReleaseHeldKeys() {
     for (std::size_t i = 0; i < KeyMap.size(); ++i) {
-        if (Flag(i)) HandleKeyUp(KeyMap[i].code, 0);
+        if (Flag(*board_, i)) HandleKeyUp(KeyMap[i].code, 0);
     }
     ForgetPadPresses();
 }
 
-void EndKeyFrame() {
+void Machine::EndKeyFrame() {
     for (std::size_t i = 0; i < KeyMap.size(); ++i) {
-        if (HeldBackRelease.test(i)) Flag(i) = false;
+        if (keys_.HeldBackRelease.test(i)) Flag(*board_, i) = false;
     }
-    HeldBackRelease.reset();
-    PressedSinceFrame.reset();
-}
-
-void ResetKeyboardState() {
-    pacmanhw::Input = {};
-    HeldBackRelease.reset();
-    PressedSinceFrame.reset();
+    keys_.HeldBackRelease.reset();
+    keys_.PressedSinceFrame.reset();
 }
 
 }  // namespace emu

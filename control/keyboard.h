@@ -1,26 +1,27 @@
-// Key press and release with virtual-key codes. Esc stops the running game
-// (the one stop of the system, also used by the menu and the ROM loader); Enter
-// starts Pacman while no game is on screen.
+// Key press and release with virtual-key codes (Machine's HandleKeyDown,
+// HandleKeyUp, ReleaseHeldKeys and EndKeyFrame). Esc stops the running game
+// (the one stop of the system); Enter asks for the first game while no game
+// is on screen. A key pressed and released before the CPU has run a frame on
+// it stays held for that one frame, so a quick tap still reaches the board.
 #ifndef VELBOR_CONTROL_KEYBOARD_H
 #define VELBOR_CONTROL_KEYBOARD_H
 
+#include <bitset>
 #include <cstdint>
 
 namespace emu {
 
 constexpr std::int16_t EscKey = 27;
 constexpr std::int16_t EnterKey = 13;
-void HandleKeyDown(std::int16_t keyCode, std::int16_t shift);
-void HandleKeyUp(std::int16_t keyCode, std::int16_t shift);
-// Lets go of every held key through HandleKeyUp, as the player would: called
-// when the game's window loses the keyboard (focus out, a menu or a dialog
-// opening, a switch between window and full screen).
-void ReleaseHeldKeys();
-// The CPU has run a frame on the keys: a key released before any frame saw it
-// held goes up now, so a tap between two frames shows held for one frame.
-void EndKeyFrame();
-// The key flags and held-back releases as at program start.
-void ResetKeyboardState();
+constexpr std::size_t MappedKeyCount = 10;
+
+using KeySet = std::bitset<MappedKeyCount>;
+
+struct KeyboardState {
+    KeySet PressedSinceFrame;  // went down since the CPU last ran a frame
+    KeySet HeldBackRelease;    // released before any frame saw them down
+    bool operator==(const KeyboardState&) const = default;
+};
 
 }  // namespace emu
 

@@ -8,19 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "control/emu.h"
-#include "control/services.h"
-#include "hardware/memory_planes.h"
+#include "control/machine.h"
 
 namespace emu {
 namespace {
 
 using platform::RomFile;
 
-platform::RomFile ReadEntry(std::size_t place, const drivers::GameDriver& driver,
-                            const drivers::RomFileEntry& entry) {
-    return Services().files->Read(place, entry.Path, driver.ModuleName,
-                                  static_cast<std::size_t>(entry.Length));
+platform::RomFile ReadEntry(const platform::FileSystem& files, std::size_t place,
+                            const drivers::GameDriver& driver, const drivers::RomFileEntry& entry) {
+    return files.Read(place, entry.Path, driver.ModuleName, static_cast<std::size_t>(entry.Length));
 }
 
 bool Usable(const RomFile& file) {
@@ -42,13 +39,14 @@ struct PlaceOffer {
     std::vector<std::string> problems;
 };
 
-PlaceOffer OfferOf(std::size_t place, const drivers::GameDriver& driver) {
-    RomFile combined = ReadEntry(place, driver, driver.RomList.front());
+PlaceOffer OfferOf(const platform::FileSystem& files, std::size_t place,
+                   const drivers::GameDriver& driver) {
+    RomFile combined = ReadEntry(files, place, driver, driver.RomList.front());
     if (Usable(combined)) return {true, true, {std::move(combined)}, {}};
     PlaceOffer offer{true, false, {}, {}};
     if (combined.state == RomFile::State::Unusable) offer.problems.push_back(Problem(combined));
     for (const drivers::RomFileEntry& entry : driver.RomList.subspan(1)) {
-        offer.files.push_back(ReadEntry(place, driver, entry));
+        offer.files.push_back(ReadEntry(files, place, driver, entry));
         if (Usable(offer.files.back())) continue;
         offer.complete = false;
         offer.problems.push_back(Problem(offer.files.back()));
@@ -72,23 +70,22 @@ void NoteSizes(RomSetSurvey& survey, const drivers::GameDriver& driver) {
     }
 }
 
-void ReportMissing(const RomSetSurvey& survey) {
+std::string MissingDetail(const RomSetSurvey& survey) {
     std::string detail;
     for (const std::string& line : survey.missing) detail += (detail.empty() ? "" : "\n") + line;
-    Services().messages->Show("Missing RomSet", "Error", platform::MessageIcon::Error, detail);
-    HandleKeyDown(EscKey, 0);
+    return detail;
 }
 
 }  // namespace
 
-void FillMemory(std::int32_t start, std::int32_t count, std::uint8_t value) {
-    std::fill_n(pacmanhw::MachineMemory.begin() + start, count + 1, value);
+void Machine::FillMemory(std::int32_t start, std::int32_t count, std::uint8_t value) {
+    std::fill_n(board_->MachineMemory.begin() + start, count + 1, value);
 }
 
-RomSetSurvey SurveyRomSet(const drivers::GameDriver& driver) {
+RomSetSurvey SurveyRomSet(const platform::FileSystem& files, const drivers::GameDriver& driver) {
     RomSetSurvey survey;
-    for (std::size_t place = 0; place < Services().files->PlaceCount(); ++place) {
-        PlaceOffer offer = OfferOf(place, driver);
+    for (std::size_t place = 0; place < files.PlaceCount(); ++place) {
+        PlaceOffer offer = OfferOf(files, place, driver);
         if (offer.complete) {
             survey = {true, place, offer.combined, std::move(offer.files), {}, {}};
             NoteSizes(survey, driver);
@@ -99,26 +96,29 @@ RomSetSurvey SurveyRomSet(const drivers::GameDriver& driver) {
     return survey;
 }
 
-bool LoadRomSet(const drivers::GameDriver& driver) {
-    const RomSetSurvey survey = SurveyRomSet(driver);
+bool Machine::LoadRomSet(const drivers::GameDriver& driver) {
+    const RomSetSurvey survey = SurveyRomSet(*services_.files, driver);
     if (!survey.found) {
-        ReportMissing(survey);
+        services_.messages->Show("Missing RomSet", "Error", platform::MessageIcon::Error,
+                                 MissingDetail(survey));
+        RequestStop();
         return false;
     }
     const auto entries = EntriesOf(survey, driver);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::vector<std::uint8_t>& bytes = survey.files[i].bytes;
         std::copy(bytes.begin(), bytes.end(),
-                  pacmanhw::MachineMemory.begin() + entries[i].LoadOffset);
+                  board_->MachineMemory.begin() + entries[i].LoadOffset);
     }
     return true;
 }
 
-platform::RomFile ReadRomSetFile(const drivers::GameDriver& driver, std::string_view romPath,
+platform::RomFile ReadRomSetFile(const platform::FileSystem& files,
+                                 const drivers::GameDriver& driver, std::string_view romPath,
                                  std::size_t length) {
-    const RomSetSurvey survey = SurveyRomSet(driver);
+    const RomSetSurvey survey = SurveyRomSet(files, driver);
     if (!survey.found) return {};
-    return Services().files->Read(survey.place, romPath, driver.ModuleName, length);
+    return files.Read(survey.place, romPath, driver.ModuleName, length);
 }
 
 }  // namespace emu

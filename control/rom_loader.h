@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "drivers/game_driver.h"
+#include "platform/file_system.h"
 #include "platform/rom_file.h"
 
 namespace emu {
-
-// Writes value to MachineMemory indexes start through start + count: count + 1 bytes.
-void FillMemory(std::int32_t start, std::int32_t count, std::uint8_t value);
 
 // Where a driver's ROM set is. A place holds the set when its combined file
 // (entry 0) can be read, or else every single file can.
@@ -32,19 +30,21 @@ struct RomSetSurvey {
     // Found: each file taken whose size is not its entry's length.
     std::vector<std::string> sizeDiffers;
 };
-RomSetSurvey SurveyRomSet(const drivers::GameDriver& driver);
+RomSetSurvey SurveyRomSet(const platform::FileSystem& files, const drivers::GameDriver& driver);
 
-// Loads the set from the place SurveyRomSet finds; a file shorter than its
-// entry loads what it holds, a longer one its entry's length. When no place
-// holds the set, nothing is loaded: the "Missing RomSet" message, whose detail
-// names every missing file one per line, the Esc stop, and false.
-bool LoadRomSet(const drivers::GameDriver& driver);
+// Machine's LoadRomSet loads the set from the place SurveyRomSet finds; a file
+// shorter than its entry loads what it holds, a longer one its entry's length.
+// When no place holds the set, nothing is loaded: the "Missing RomSet"
+// message, whose detail names every missing file one per line, the stop, and
+// false. Machine's FillMemory writes value to MachineMemory indexes start
+// through start + count: count + 1 bytes.
 
 // A file of the driver's set outside its ROM list (an optional PROM): the
 // driver-relative path ("pacman\\82s126.1m") read, up to length bytes, from the
 // place the set is taken from, in folders and archives, in any letter case.
 // Missing when no place holds the set.
-platform::RomFile ReadRomSetFile(const drivers::GameDriver& driver, std::string_view romPath,
+platform::RomFile ReadRomSetFile(const platform::FileSystem& files,
+                                 const drivers::GameDriver& driver, std::string_view romPath,
                                  std::size_t length);
 
 }  // namespace emu

@@ -1,25 +1,11 @@
-// The run loop: clears and sets up the machine, loads the ROM set, decodes the
-// graphics, resets the CPU, then runs frames until a stop is requested and ends
-// the run with the hi-score store.
-#include "control/run_loop.h"
+// The run: clears and sets up the board, loads the ROM set, decodes the
+// graphics, resets the CPU, then runs frames until a stop is requested and
+// ends the run with the hi-score store.
+#include <memory>
 
-#include "control/display_modes.h"
-#include "control/frame_pacing.h"
-#include "control/gamepad_input.h"
-#include "control/hiscore_store.h"
-#include "control/keyboard.h"
-#include "control/machine_setup.h"
-#include "control/rom_loader.h"
-#include "control/run_sound.h"
-#include "control/services.h"
-#include "drivers/describe_driver.h"
-#include "hardware/board_cpu.h"
-#include "hardware/board_state.h"
-#include "hardware/graphics_decoder.h"
-#include "hardware/io_handlers.h"
-#include "hardware/memory_planes.h"
-#include "hardware/scanline_renderer.h"
-#include "hardware/screen_renderer.h"
+#include "control/machine.h"
+#include "drivers/modules.h"
+#include "hardware/board.h"
 #include "platform/cpu_core.h"
 
 namespace emu {
@@ -33,133 +19,125 @@ constexpr std::uint16_t HiScoreSource = 0x4E88;
 constexpr std::uint16_t HiScoreScreen = 0x43F4;
 constexpr std::int32_t LastCountedFrame = 543;
 
-RunState Run;
-Z80Registers Registers;
-MemoryHandlers Handlers;
+}  // namespace
 
-// Clears memory, installs the driver, sets the machine up and loads the ROM
-// set; false when the set is incomplete.
-bool PrepareMachine(const drivers::GameDriver& driver) {
-    Run.FramesCompleted = 0;
-    FillMemory(0, 0x30000, 0);
-    Run.EmulationRunning = true;
-    drivers::DescribeDriver(driver);
+Machine::Machine(const Platform& services)
+    : services_(services),
+      board_(std::make_unique<pacmanhw::Board>()),
+      driver_(&drivers::pacman::Driver) {
+    if (services_.counter != nullptr) InitFramePacing();
+}
+
+// A fresh board for the driver, but for the keys held and the interrupt-enable
+// latch, which survive between runs; then memory map, layout and ROM set.
+// False when the set is incomplete.
+bool Machine::PrepareMachine(const drivers::GameDriver& driver) {
+    run_.FramesCompleted = 0;
+    {
+        const auto fresh = std::make_unique<pacmanhw::Board>();
+        fresh->Input = board_->Input;
+        fresh->Latches.InterruptEnable = board_->Latches.InterruptEnable;
+        *board_ = *fresh;
+    }
+    run_.EmulationRunning = true;
+    driver_ = &driver;
+    board_->UsePalettes(driver.Palette);
     SetupMachine(driver);
     if (LoadRomSet(driver)) return true;
-    Run.EmulationRunning = false;
-    Services().windows->Surface(0).Hide();
+    run_.EmulationRunning = false;
+    services_.windows->Surface(0).Hide();
     return false;
 }
 
-// Decodes the graphics, connects the handlers and resets the CPU and the
-// per-run flags; InterruptEnable and SkipCount carry over from the last run.
-void ResetBoard() {
-    pacmanhw::DecodeTiles();
-    pacmanhw::DecodeSprites();
+// Decodes the graphics, resets the CPU and the per-run flags; SkipCount
+// carries over from the last run.
+void Machine::ResetBoard() {
+    board_->DecodeTiles();
+    board_->DecodeSprites();
     FillMemory(0x4000, 0x2000, 0);  // the decoded graphics leave the RomPlane
-    Handlers = {&pacmanhw::ReadHandler, &pacmanhw::WriteHandler};
-    pacmanhw::BindBoardCpu();
-    pacmanhw::ScreenReady = false;
-    Run.HiScoreLoaded = false;
-    pacmanhw::Latches.InterruptVector = 0;
-    Run.InterruptRequest = 0;
-    Run.FrameCount = 0;
-    RESETZ80(&Registers);
-    Run.CyclesPerFrame = static_cast<std::int32_t>(CpuClock / FrameRate);
+    run_.HiScoreLoaded = false;
+    run_.InterruptRequest = 0;
+    run_.FrameCount = 0;
+    RESETZ80(&registers_);
+    run_.CyclesPerFrame = static_cast<std::int32_t>(CpuClock / FrameRate);
     StartFrameSlot();
 }
 
-void DrawFrame() {
-    ++Run.SkipCount;
-    if (Run.SkipCount <= Settings().SkipFrame) return;
+void Machine::DrawFrame() {
+    ++run_.SkipCount;
+    if (run_.SkipCount <= (settings_.SkipFrame ? 1 : 0)) return;
     FollowScanLineSetting();
-    platform::WindowSystem& windows = *Services().windows;
+    platform::WindowSystem& windows = *services_.windows;
     platform::PictureSurface& surface = windows.Surface(FullScreen());
-    pacmanhw::ComposeTiles();
-    if (Settings().ScanLines != 0 && windows.WindowVisible(platform::Window::FullScreen))
-        pacmanhw::RedrawScreenScanLines(surface);
+    board_->ComposeTiles();
+    if (settings_.ScanLines && windows.WindowVisible(platform::Window::FullScreen))
+        board_->RedrawScreenScanLines(surface);
     else
-        pacmanhw::RedrawScreen(surface);
-    Run.SkipCount = 0;
+        board_->RedrawScreen(surface);
+    run_.SkipCount = 0;
 }
 
-void RunFrame(const drivers::GameDriver& driver) {
-    if (pacmanhw::Latches.InterruptEnable != 0) Run.InterruptRequest |= Z80InterruptBit;
-    Run.CycleBudget = Run.CyclesPerFrame;
-    EXECZ80(pacmanhw::MachineMemory.data(), &Registers, &Handlers, &Run.CycleBudget,
-            &Run.InterruptRequest, pacmanhw::Latches.InterruptVector);
-    EndKeyFrame();
-    if (!pacmanhw::ScreenReady && pacmanhw::RamByte(FirstDrawCell) == FirstDrawMark)
-        pacmanhw::ScreenReady = true;
-    if (!Run.HiScoreLoaded && Run.FrameCount == driver.RestoreFrame) {
-        RestoreHiScores(driver);
-        Run.HiScoreLoaded = true;
-        pacmanhw::RefreshHiScoreDisplay(HiScoreSource, HiScoreScreen);
-    }
-    DrawFrame();
-    PlayFrameSound();
-    ++Run.FramesCompleted;
-    PollGamepads();
-    Services().windows->PumpEvents();
-    if (Settings().Throttle != 0) ThrottleWait();
-    if (Run.FrameCount <= LastCountedFrame) ++Run.FrameCount;
-}
-
-void EndRun(const drivers::GameDriver& driver) {
-    EndRunSound();
-    EndKeyFrame();  // no tap of the last frame stays held after the run
-    StoreHiScores(driver);
-    Run.EmulationRunning = false;
-    Services().windows->Surface(0).Hide();
-    if (FullScreen() != 0) ToggleFullScreen();
-}
-
-}  // namespace
-
-RunState& State() {
-    return Run;
-}
-
-void ResetRunLoop() {
-    Run = {};
-    Registers = {};
-    Handlers = {};
-}
-
-void RunGame(const drivers::GameDriver& driver) {
-    Run.Phase = RunPhase::Starting;
+bool Machine::StartRun(const drivers::GameDriver& driver) {
+    run_.Phase = RunPhase::Starting;
     if (!PrepareMachine(driver)) {
-        Run.Phase = RunPhase::Idle;
-        Run.LastRunEnd = RunEnd::MissingRomSet;
-        return;
+        run_.Phase = RunPhase::Idle;
+        run_.LastRunEnd = RunEnd::MissingRomSet;
+        return false;
     }
     StartRunSound(driver);
     ResetBoard();
-    Run.Phase = RunPhase::Running;
-    // The first frame always runs: a stop requested during the start ends the run after it.
-    do {
-        RunFrame(driver);
-    } while (!Run.StopRequested);
-    Run.Phase = RunPhase::Ending;
-    EndRun(driver);
-    Run.Phase = RunPhase::Idle;
-    Run.LastRunEnd = RunEnd::Stopped;
+    run_.Phase = RunPhase::Running;
+    return true;
 }
 
-bool EmulationRunning() {
-    return Run.EmulationRunning;
+void Machine::RunFrame() {
+    pacmanhw::Board& board = *board_;
+    if (board.Latches.InterruptEnable != 0) run_.InterruptRequest |= Z80InterruptBit;
+    run_.CycleBudget = run_.CyclesPerFrame;
+    board.RunCpu(registers_, run_.CycleBudget, run_.InterruptRequest);
+    EndKeyFrame();
+    if (!board.ScreenReady && board.RamByte(FirstDrawCell) == FirstDrawMark)
+        board.ScreenReady = true;
+    if (!run_.HiScoreLoaded && run_.FrameCount == driver_->RestoreFrame) {
+        RestoreHiScores(*driver_);
+        run_.HiScoreLoaded = true;
+        board.RefreshHiScoreDisplay(HiScoreSource, HiScoreScreen);
+    }
+    DrawFrame();
+    PlayFrameSound();
+    ++run_.FramesCompleted;
+    if (run_.FrameCount <= LastCountedFrame) ++run_.FrameCount;
 }
-bool StopRequested() {
-    return Run.StopRequested;
+
+void Machine::EndRun() {
+    run_.Phase = RunPhase::Ending;
+    EndRunSound();
+    EndKeyFrame();  // no tap of the last frame stays held after the run
+    StoreHiScores(*driver_);
+    run_.EmulationRunning = false;
+    services_.windows->Surface(0).Hide();
+    if (FullScreen() != 0) ToggleFullScreen();
+    run_.Phase = RunPhase::Idle;
+    run_.LastRunEnd = RunEnd::Stopped;
 }
-std::int64_t FramesCompleted() {
-    return Run.FramesCompleted;
+
+void Machine::RunGame(const drivers::GameDriver& driver) {
+    if (!StartRun(driver)) return;
+    // The first frame always runs: a stop requested during the start ends the run after it.
+    do {
+        RunFrame();
+        PollGamepads();
+        services_.windows->PumpEvents();
+        if (settings_.Throttle) ThrottleWait();
+    } while (!run_.StopRequested);
+    EndRun();
 }
-RunEnd LastRunEnd() {
-    return Run.LastRunEnd;
-}
-const std::uint8_t* RamPlane() {
-    return &pacmanhw::MachineMemory[pacmanhw::RamPlaneBase];
+
+void Machine::RequestStop() {
+    run_.StopRequested = true;
+    platform::WindowSystem& windows = *services_.windows;
+    windows.SetPlayItemsEnabled(true);
+    windows.SetStopEmulationEnabled(false);
 }
 
 }  // namespace emu

@@ -1,22 +1,20 @@
-// RunGame and RunState: one game from its start to its stop, one CPU slice,
-// draw and event pump per emulated frame.
+// The run's flags and counters: where a run stands and how the last one ended
+// (Machine's StartRun, RunFrame, EndRun and RunGame, defined in run_loop.cpp).
 #ifndef VELBOR_CONTROL_RUN_LOOP_H
 #define VELBOR_CONTROL_RUN_LOOP_H
 
 #include <cstdint>
-
-#include "drivers/game_driver.h"
 
 namespace emu {
 
 // How the last run ended.
 enum class RunEnd { None, Stopped, MissingRomSet };
 
-// Where RunGame stands: Starting covers the run-start steps, Ending the run-end steps.
+// Where the run stands: Starting covers the run-start steps, Ending the run-end steps.
 enum class RunPhase { Idle, Starting, Running, Ending };
 
-// The flags and counters of the running game, process-wide. ScreenReady,
-// InterruptEnable and InterruptVector belong to the board (hardware/board_state.h).
+// The flags and counters of the running game. ScreenReady, InterruptEnable
+// and InterruptVector belong to the board.
 struct RunState {
     bool StopRequested = false;
     bool EmulationRunning = false;
@@ -30,24 +28,8 @@ struct RunState {
     RunPhase Phase = RunPhase::Idle;
     std::int64_t FramesCompleted = 0;  // frames whose CPU slice and drawing have run
     RunEnd LastRunEnd = RunEnd::None;
+    bool operator==(const RunState&) const = default;
 };
-
-RunState& State();
-
-// Returns when the run has ended: stopped, or refused for a missing ROM set.
-void RunGame(const drivers::GameDriver& driver);
-
-bool EmulationRunning();
-bool StopRequested();
-
-// For front ends and tests: frames completed in the current or last run (not
-// capped like FrameCount), how the last run ended, and the 64 KiB RamPlane.
-std::int64_t FramesCompleted();
-RunEnd LastRunEnd();
-const std::uint8_t* RamPlane();
-
-// RunState, the CPU registers and the memory handlers as at program start.
-void ResetRunLoop();
 
 }  // namespace emu
 

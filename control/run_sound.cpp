@@ -1,51 +1,38 @@
 #include "control/run_sound.h"
 
-#include <optional>
-
-#include "control/services.h"
+#include "control/machine.h"
 #include "control/waveform_prom.h"
-#include "hardware/sound_generator.h"
 
 namespace emu {
-namespace {
 
-struct RunSound {
-    std::optional<pacmanhw::WaveformProm> prom;
-    bool opened = false;
-    bool refused = false;  // the output could not open
-    pacmanhw::SoundFrame samples{};
-};
-RunSound Sound;
-
-bool SoundWanted(const platform::AudioOutput* audio) {
-    if (audio == nullptr || !Sound.prom || Sound.refused) return false;
-    return !audio->RealTime() || (Settings().Throttle != 0 && Settings().SkipFrame == 0);
+bool Machine::SoundWanted() const {
+    const platform::AudioOutput* audio = services_.audio;
+    if (audio == nullptr || !sound_.prom || sound_.refused) return false;
+    return !audio->RealTime() || (settings_.Throttle && !settings_.SkipFrame);
 }
 
-}  // namespace
-
-void StartRunSound(const drivers::GameDriver& driver) {
-    pacmanhw::ResetSoundGenerator();
-    Sound.opened = Sound.refused = false;
-    Sound.prom.reset();
-    if (Services().audio != nullptr) Sound.prom = FindWaveformProm(driver);
+void Machine::StartRunSound(const drivers::GameDriver& driver) {
+    board_->Sound = {};
+    sound_.opened = sound_.refused = false;
+    sound_.prom.reset();
+    if (services_.audio != nullptr) sound_.prom = FindWaveformProm(*services_.files, driver);
 }
 
-void PlayFrameSound() {
-    platform::AudioOutput* audio = Services().audio;
-    if (!SoundWanted(audio)) return;
-    if (!Sound.opened) {
-        Sound.opened = audio->Open(pacmanhw::SoundSampleRate);
-        Sound.refused = !Sound.opened;
-        if (Sound.refused) return;
+void Machine::PlayFrameSound() {
+    platform::AudioOutput* audio = services_.audio;
+    if (!SoundWanted()) return;
+    if (!sound_.opened) {
+        sound_.opened = audio->Open(pacmanhw::SoundSampleRate);
+        sound_.refused = !sound_.opened;
+        if (sound_.refused) return;
     }
-    pacmanhw::GenerateSoundFrame(*Sound.prom, Sound.samples);
-    audio->Queue(Sound.samples.data(), static_cast<int>(Sound.samples.size()));
+    board_->GenerateSoundFrame(*sound_.prom, sound_.samples);
+    audio->Queue(sound_.samples.data(), static_cast<int>(sound_.samples.size()));
 }
 
-void EndRunSound() {
-    if (Sound.opened) Services().audio->Close();
-    Sound.opened = false;
+void Machine::EndRunSound() {
+    if (sound_.opened) services_.audio->Close();
+    sound_.opened = false;
 }
 
 }  // namespace emu

@@ -1,8 +1,6 @@
-// The platform services the emu module runs on, and the three emulator options.
+// The platform services a machine runs on, and the three emulator options.
 #ifndef VELBOR_CONTROL_SERVICES_H
 #define VELBOR_CONTROL_SERVICES_H
-
-#include <cstdint>
 
 #include "platform/audio_output.h"
 #include "platform/file_system.h"
@@ -14,7 +12,7 @@
 
 namespace emu {
 
-// The services a run uses; installed once before the first run.
+// The services a run uses; given to the machine before its first run.
 struct Platform {
     platform::WindowSystem* windows = nullptr;
     platform::SettingsStore* settings = nullptr;
@@ -24,16 +22,14 @@ struct Platform {
     platform::HelpViewer* help = nullptr;
     platform::AudioOutput* audio = nullptr;  // none: the run is silent
 };
-void InstallPlatform(const Platform& services);
-const Platform& Services();
 
-// EmulatorSettings: bytes holding 0 (off) or 1 (on), 0 at program start, never stored.
+// EmulatorSettings: off at program start, never stored.
 struct EmulatorSettings {
-    std::uint8_t Throttle = 0;
-    std::uint8_t SkipFrame = 0;
-    std::uint8_t ScanLines = 0;
+    bool Throttle = false;
+    bool SkipFrame = false;
+    bool ScanLines = false;
+    bool operator==(const EmulatorSettings&) const = default;
 };
-EmulatorSettings& Settings();
 
 }  // namespace emu
 

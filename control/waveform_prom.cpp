@@ -23,9 +23,11 @@ std::vector<std::string> WaveformPromPaths(const drivers::GameDriver& driver) {
     return paths;
 }
 
-std::optional<pacmanhw::WaveformProm> FindWaveformProm(const drivers::GameDriver& driver) {
+std::optional<pacmanhw::WaveformProm> FindWaveformProm(const platform::FileSystem& files,
+                                                       const drivers::GameDriver& driver) {
     for (const std::string& path : WaveformPromPaths(driver)) {
-        const platform::RomFile file = ReadRomSetFile(driver, path, pacmanhw::WaveformPromSize);
+        const platform::RomFile file =
+            ReadRomSetFile(files, driver, path, pacmanhw::WaveformPromSize);
         if (file.state != platform::RomFile::State::Found) continue;
         pacmanhw::WaveformProm prom{};
         std::copy(file.bytes.begin(), file.bytes.end(), prom.begin());

@@ -10,6 +10,7 @@
 
 #include "drivers/game_driver.h"
 #include "hardware/sound_generator.h"
+#include "platform/file_system.h"
 
 namespace emu {
 
@@ -19,7 +20,8 @@ std::vector<std::string> WaveformPromPaths(const drivers::GameDriver& driver);
 
 // The first of those files that can be read; a shorter file loads what it
 // holds and the rest stays 0. Nothing when none can be read.
-std::optional<pacmanhw::WaveformProm> FindWaveformProm(const drivers::GameDriver& driver);
+std::optional<pacmanhw::WaveformProm> FindWaveformProm(const platform::FileSystem& files,
+                                                       const drivers::GameDriver& driver);
 
 }  // namespace emu
 

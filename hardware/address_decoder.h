@@ -7,9 +7,7 @@
 
 #include <cstdint>
 
-#include "hardware/board_state.h"
-#include "hardware/memory_planes.h"
-#include "hardware/tile_tables.h"
+#include "hardware/board.h"
 
 // Forced into every access site of the board's core, except under the address
 // sanitizer, whose checks at every inlined copy make the core's compile take
@@ -37,35 +35,35 @@ constexpr std::uint16_t InterruptVectorLast = 2;  // addresses/ports 0-2
 constexpr std::uint16_t MirrorBit = 0x8000;
 
 // The input ports and DIP switches at 0x5000-0x5100 (address line 15 clear).
-std::uint8_t ReadIoBlock(std::uint16_t address);
+std::uint8_t ReadIoBlock(const Board& board, std::uint16_t address);
 
 // 0x4000-0x47FF and its mirror 0xC000-0xC7FF.
 inline bool InVideoRam(std::uint16_t address) {
     return (address & VideoRamSelect) == VideoRam;
 }
 
-VELBOR_DECODER_INLINE std::uint8_t Read(std::uint16_t address) {
+VELBOR_DECODER_INLINE std::uint8_t Read(Board& board, std::uint16_t address) {
     address &= ~MirrorBit;
     if (static_cast<std::uint16_t>(address - IoBlock) <= IoBlockLast - IoBlock) [[unlikely]] {
-        return ReadIoBlock(address);
+        return ReadIoBlock(board, address);
     }
-    return RamByte(address);
+    return board.RamByte(address);
 }
 
 // Video and colour RAM are tested first: nearly every handled write goes there.
-VELBOR_DECODER_INLINE void Write(std::uint16_t address, std::uint8_t value) {
+VELBOR_DECODER_INLINE void Write(Board& board, std::uint16_t address, std::uint8_t value) {
     if (InVideoRam(address)) {
-        RamByte(address & ~MirrorBit) = value;
-        Tiles.TileDirty[address & (VideoOffsets - 1)] = true;
+        board.RamByte(address & ~MirrorBit) = value;
+        board.Tiles.TileDirty[address & (VideoOffsets - 1)] = true;
         return;
     }
     address &= ~MirrorBit;
     if (address <= InterruptVectorLast) {
-        Latches.InterruptVector = value;
+        board.Latches.InterruptVector = value;
         return;
     }
-    RamByte(address) = value;
-    if (address == InterruptEnableLatch) Latches.InterruptEnable = value;
+    board.RamByte(address) = value;
+    if (address == InterruptEnableLatch) board.Latches.InterruptEnable = value;
 }
 
 }  // namespace pacmanhw::decoder

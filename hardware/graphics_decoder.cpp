@@ -3,13 +3,9 @@
 // into a colour index 0..3 in screen orientation.
 #include "hardware/graphics_decoder.h"
 
-#include "hardware/memory_planes.h"
-#include "hardware/tile_tables.h"
+#include "hardware/board.h"
 
 namespace pacmanhw {
-
-TileImages TilePixels{};
-SpriteImages SpritePixels{};
 
 namespace {
 
@@ -29,7 +25,7 @@ void DecodeStrip(std::uint8_t byte, std::array<std::uint8_t, H>& column, int str
 
 // Bytes 0..7 are the lower half (rows 4..7), bytes 8..15 the upper half, each
 // from the rightmost column to the leftmost.
-void DecodeTiles() {
+void Board::DecodeTiles() {
     for (int t = 0; t < 256; ++t) {
         for (int o = 0; o < TileBytes; ++o) {
             const std::uint8_t byte =
@@ -42,17 +38,22 @@ void DecodeTiles() {
 
 // Eight groups of eight bytes: the right half (columns 15..8) then the left
 // half (7..0), each as the bottom strip followed by the strips from the top.
-void DecodeSprites() {
-    constexpr int StripTop[4] = {12, 0, 4, 8};
+void Board::DecodeSprites() {
+    constexpr std::array<int, 4> StripTop{12, 0, 4, 8};
     for (int s = 0; s < 64; ++s) {
         for (int o = 0; o < SpriteBytes; ++o) {
             const int group = o >> 3;
             const int x = (group < 4 ? 15 : 7) - (o & 7);
             const std::uint8_t byte =
                 RomByte(static_cast<std::uint16_t>(SpriteRom + SpriteBytes * s + o));
-            DecodeStrip(byte, SpritePixels[s][x], StripTop[group & 3]);
+            DecodeStrip(byte, SpritePixels[s][x], StripTop[static_cast<std::size_t>(group & 3)]);
         }
     }
+}
+
+void Board::UsePalettes(const PaletteTable* palettes) {
+    Palette = palettes;
+    ForgetComposedTiles();
 }
 
 }  // namespace pacmanhw

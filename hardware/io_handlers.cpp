@@ -5,12 +5,11 @@
 #include <array>
 
 #include "hardware/address_decoder.h"
+#include "z80/z80.h"
 
 namespace pacmanhw {
 
 namespace {
-
-constexpr std::uint8_t DipSwitches = 201;
 
 struct PortBit {
     bool InputState::*Key;
@@ -36,10 +35,10 @@ constexpr std::array<PortBit, 6> Port1Bits{{
 
 // Active low: a held key pulls its bit to 0.
 template <std::size_t N>
-std::uint8_t PortValue(const std::array<PortBit, N>& bits) {
+std::uint8_t PortValue(const InputState& input, const std::array<PortBit, N>& bits) {
     std::uint8_t held = 0;
     for (const PortBit& bit : bits) {
-        if (Input.*bit.Key) held |= bit.Mask;
+        if (input.*bit.Key) held |= bit.Mask;
     }
     return static_cast<std::uint8_t>(255 - held);
 }
@@ -47,24 +46,34 @@ std::uint8_t PortValue(const std::array<PortBit, N>& bits) {
 }  // namespace
 
 // The I/O block decodes in steps of 64 addresses.
-std::uint8_t decoder::ReadIoBlock(std::uint16_t address) {
+std::uint8_t decoder::ReadIoBlock(const Board& board, std::uint16_t address) {
     switch ((address - IoBlock) >> 6) {
-        case 0: return PortValue(Port0Bits);
-        case 1: return PortValue(Port1Bits);
-        case 2: return DipSwitches;
+        case 0: return PortValue(board.Input, Port0Bits);
+        case 1: return PortValue(board.Input, Port1Bits);
+        case 2: return board.DipSwitches;
         default: return 0;  // 0x50C0-0x5100
     }
 }
 
-std::uint8_t ReadHandler(std::uint16_t address) {
-    return decoder::Read(address);
+std::uint8_t Board::ReadHandler(std::uint16_t address) {
+    return decoder::Read(*this, address);
 }
 
-void WriteHandler(std::uint16_t address, std::uint8_t value) {
-    decoder::Write(address, value);
+void Board::WriteHandler(std::uint16_t address, std::uint8_t value) {
+    decoder::Write(*this, address, value);
 }
 
-void RefreshHiScoreDisplay(std::uint16_t source, std::uint16_t screen) {
+MemoryHandlers Board::Handlers() {
+    return {[](void* board, std::uint16_t address) {
+                return static_cast<Board*>(board)->ReadHandler(address);
+            },
+            [](void* board, std::uint16_t address, std::uint8_t value) {
+                static_cast<Board*>(board)->WriteHandler(address, value);
+            },
+            this};
+}
+
+void Board::RefreshHiScoreDisplay(std::uint16_t source, std::uint16_t screen) {
     // Three BCD bytes, least significant first; a nibble above 9 counts with its own value.
     std::uint32_t value = 0;
     std::uint32_t scale = 1;

@@ -13,6 +13,8 @@ constexpr std::int32_t RomPlaneBase = 0x00000;
 constexpr std::int32_t RamPlaneBase = 0x10000;
 constexpr std::int32_t AccessPlaneBase = 0x20000;
 
+using MachineMemoryBlock = std::array<std::uint8_t, MachineMemorySize>;
+
 // CPU addresses of the video hardware in the RamPlane.
 constexpr std::uint16_t VideoRam = 0x4000;           // tile code per video-RAM offset
 constexpr std::uint16_t ColourRam = 0x4400;          // palette byte per video-RAM offset
@@ -21,18 +23,6 @@ constexpr std::uint16_t SpriteCoordinates = 0x5060;  // horizontal, vertical byt
 // RomPlane offsets of the graphics ROM images.
 constexpr std::uint16_t TileRom = 0x4000;
 constexpr std::uint16_t SpriteRom = 0x5000;
-
-extern std::array<std::uint8_t, MachineMemorySize> MachineMemory;
-
-inline std::uint8_t& RamByte(std::uint16_t address) {
-    return MachineMemory[RamPlaneBase + address];
-}
-inline std::uint8_t& RomByte(std::uint16_t address) {
-    return MachineMemory[RomPlaneBase + address];
-}
-inline std::uint8_t& AccessByte(std::uint16_t address) {
-    return MachineMemory[AccessPlaneBase + address];
-}
 
 }  // namespace pacmanhw
 

@@ -12,10 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "hardware/board_state.h"
-#include "hardware/graphics_decoder.h"
-#include "hardware/memory_planes.h"
-#include "hardware/tile_tables.h"
+#include "hardware/board.h"
 #include "platform/picture_surface.h"
 
 namespace pacmanhw::walk {
@@ -51,11 +48,11 @@ constexpr auto CellPixelOffsets = [] {
 // Compares the pixels of a cell that are not known to match, in the order
 // x outer, y inner, and draws those that differ.
 template <class Plot>
-void RepaintCell(int column, int row, std::uint64_t unknown, Plot plot) {
+void RepaintCell(Board& board, int column, int row, std::uint64_t unknown, Plot plot) {
     const int x0 = 8 * column, y0 = 8 * row;
     const int cell = x0 * FrameHeight + y0;
-    std::uint32_t* shown = FramePixels(Frames.ShownFrame) + cell;
-    const std::uint32_t* composed = FramePixels(Frames.ComposedFrame) + cell;
+    std::uint32_t* shown = FramePixels(board.Frames.ShownFrame) + cell;
+    const std::uint32_t* composed = FramePixels(board.Frames.ComposedFrame) + cell;
     for (; unknown != 0; unknown &= unknown - 1) {
         const int bit = std::countr_zero(unknown);
         const int offset = CellPixelOffsets[static_cast<std::size_t>(bit)];
@@ -68,11 +65,11 @@ void RepaintCell(int column, int row, std::uint64_t unknown, Plot plot) {
 // The same for a whole cell, as two plain loops: walking 64 bits costs more
 // than the comparisons it would save.
 template <class Plot>
-void RepaintWholeCell(int column, int row, Plot plot) {
+void RepaintWholeCell(Board& board, int column, int row, Plot plot) {
     const int x0 = 8 * column, y0 = 8 * row;
     for (int x = x0; x < x0 + 8; ++x) {
-        auto& shown = Frames.ShownFrame[x];
-        const auto& composed = Frames.ComposedFrame[x];
+        auto& shown = board.Frames.ShownFrame[x];
+        const auto& composed = board.Frames.ComposedFrame[x];
         for (int y = y0; y < y0 + 8; ++y) {
             if (shown[y] == composed[y]) continue;
             shown[y] = composed[y];
@@ -87,10 +84,10 @@ void RepaintWholeCell(int column, int row, Plot plot) {
 // set, passEight(word) may deal with offsets word .. word + 7 at once and
 // return true.
 template <class Visit, class PassEight>
-void ForEachDirtyTile(Visit visit, PassEight passEight) {
+void ForEachDirtyTile(Board& board, Visit visit, PassEight passEight) {
     static_assert(sizeof(bool) == 1 && VideoOffsets % 8 == 0);
     constexpr std::uint64_t AllEight = 0x0101010101010101;
-    const bool* flags = Tiles.TileDirty.data();
+    const bool* flags = board.Tiles.TileDirty.data();
     for (int word = 0; word < VideoOffsets; word += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, flags + word, sizeof eight);
@@ -110,10 +107,10 @@ inline bool RunsDownAColumn(std::size_t word) {
     static_assert(std::endian::native == std::endian::little);
     constexpr std::uint64_t Lanes = 0x0001000100010001;
     std::uint64_t columns[2], rows[2];
-    std::memcpy(columns, &Tiles.TileColumn[word], sizeof columns);
-    std::memcpy(rows, &Tiles.TileRow[word], sizeof rows);
-    const std::uint64_t column = Lanes * static_cast<std::uint16_t>(Tiles.TileColumn[word]);
-    const std::uint64_t row = Lanes * static_cast<std::uint16_t>(Tiles.TileRow[word]);
+    std::memcpy(columns, &Layout.TileColumn[word], sizeof columns);
+    std::memcpy(rows, &Layout.TileRow[word], sizeof rows);
+    const std::uint64_t column = Lanes * static_cast<std::uint16_t>(Layout.TileColumn[word]);
+    const std::uint64_t row = Lanes * static_cast<std::uint16_t>(Layout.TileRow[word]);
     return columns[0] == column && columns[1] == column && rows[0] == row + 0x0003000200010000 &&
            rows[1] == row + 0x0007000600050004;
 }
@@ -121,35 +118,36 @@ inline bool RunsDownAColumn(std::size_t word) {
 // Offsets word .. word + 7 when they run down a column and all eight cells
 // show their composed colours: nothing to repaint, so their flags are cleared
 // at once.
-inline bool PassEightShown(int word) {
+inline bool PassEightShown(Board& board, int word) {
     const auto first = static_cast<std::size_t>(word);
     if (!RunsDownAColumn(first)) return false;
     const std::uint64_t* matches =
-        &CellAt(Tiles.ShownMatches, Tiles.TileColumn[first], Tiles.TileRow[first]);
+        &CellAt(board.Tiles.ShownMatches, Layout.TileColumn[first], Layout.TileRow[first]);
     std::uint64_t all = WholeCell;
     for (int k = 0; k < 8; ++k) all &= matches[k];
     if (all != WholeCell) return false;
-    std::fill_n(Tiles.TileDirty.begin() + word, 8, false);
+    std::fill_n(board.Tiles.TileDirty.begin() + word, 8, false);
     return true;
 }
 
 // Only the pixels of a cell that are not known to match are compared: none
 // for a cell rewritten unchanged, those a sprite drew on for a cell under one.
 template <class Plot>
-void RepaintDirtyTiles(Plot plot) {
+void RepaintDirtyTiles(Board& board, Plot plot) {
     ForEachDirtyTile(
-        [&plot](int p) {
-            const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
-            std::uint64_t& matches = CellAt(Tiles.ShownMatches, column, row);
+        board,
+        [&board, &plot](int p) {
+            const int column = Layout.TileColumn[p], row = Layout.TileRow[p];
+            std::uint64_t& matches = CellAt(board.Tiles.ShownMatches, column, row);
             if (matches == 0) {
-                RepaintWholeCell(column, row, plot);
+                RepaintWholeCell(board, column, row, plot);
             } else if (matches != WholeCell) {
-                RepaintCell(column, row, ~matches, plot);
+                RepaintCell(board, column, row, ~matches, plot);
             }
             matches = WholeCell;
-            Tiles.TileDirty[p] = false;
+            board.Tiles.TileDirty[p] = false;
         },
-        PassEightShown);
+        [&board](int word) { return PassEightShown(board, word); });
 }
 
 // The registers of one sprite slot, as read from the RamPlane.
@@ -160,28 +158,29 @@ struct Sprite {
     int Left, Top;  // -16..239 and 17..272, from 8-bit registers
 };
 
-inline Sprite ReadSprite(int slot) {
+inline Sprite ReadSprite(Board& board, int slot) {
     const auto attributes = static_cast<std::uint16_t>(SpriteAttributes + 2 * slot);
     const auto coordinates = static_cast<std::uint16_t>(SpriteCoordinates + 2 * slot);
-    const std::uint8_t attribute = RamByte(attributes);
-    const std::uint8_t colour = RamByte(static_cast<std::uint16_t>(attributes + 1));
-    const std::uint8_t h = RamByte(coordinates);
-    const std::uint8_t v = RamByte(static_cast<std::uint16_t>(coordinates + 1));
+    const std::uint8_t attribute = board.RamByte(attributes);
+    const std::uint8_t colour = board.RamByte(static_cast<std::uint16_t>(attributes + 1));
+    const std::uint8_t h = board.RamByte(coordinates);
+    const std::uint8_t v = board.RamByte(static_cast<std::uint16_t>(coordinates + 1));
     return {attribute >> 2,
             (attribute & 1) != 0,
             (attribute & 2) != 0,
-            &(*Palette)[colour & 0x1F],
+            &(*board.Palette)[colour & 0x1F],
             239 - h,
             272 - v};
 }
 
 // Flags the 3 x 3 tiles that cover a 16 x 16 sprite, so the next drawn frame
 // paints the tile layer back where the sprite no longer is.
-inline void MarkTilesUnder(const Sprite& sprite) {
+inline void MarkTilesUnder(Board& board, const Sprite& sprite) {
     const int column = std::min(std::max(sprite.Left, 0) / 8, HiddenColumn);
     const int row = std::min(sprite.Top / 8, HiddenRow);
     for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) Tiles.TileDirty[Tiles.TileAt[column + a][row + b]] = true;
+        for (int b = 0; b < 3; ++b)
+            board.Tiles.TileDirty[Layout.TileAt[column + a][row + b]] = true;
     }
 }
 
@@ -215,9 +214,9 @@ inline std::uint32_t ShowingRows(const std::array<std::uint8_t, 16>& column,
 
 // Rows top + r of screen column x, for each bit r of drawn, no longer show
 // their cells' colours: three cells at most.
-inline void ForgetMatches(int x, int top, std::uint32_t drawn) {
+inline void ForgetMatches(Board& board, int x, int top, std::uint32_t drawn) {
     const std::uint64_t rows = std::uint64_t{drawn} << (top % 8);
-    std::uint64_t* cells = &CellAt(Tiles.ShownMatches, x / 8, top / 8);
+    std::uint64_t* cells = &CellAt(board.Tiles.ShownMatches, x / 8, top / 8);
     const int shift = x % 8 * 8;
     cells[0] &= ~((rows & 0xFF) << shift);
     cells[1] &= ~((rows >> 8 & 0xFF) << shift);
@@ -227,11 +226,11 @@ inline void ForgetMatches(int x, int top, std::uint32_t drawn) {
 // The rows of one sprite column at screen column x, image row j at top + r,
 // r = j or, mirrored, 15 - j (j ^ 15); returns the rows r it drew.
 template <bool Mirrored, class Plot>
-std::uint32_t DrawSpriteColumn(int x, int top, std::uint32_t rows,
+std::uint32_t DrawSpriteColumn(Board& board, int x, int top, std::uint32_t rows,
                                const std::array<std::uint8_t, 16>& indices,
                                const std::array<std::uint32_t, 4>& colours, Plot& plot) {
     std::uint32_t* shown =
-        &Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(top)];
+        &board.Frames.ShownFrame[static_cast<std::size_t>(x)][static_cast<std::size_t>(top)];
     std::uint32_t drawn = 0;
     for (; rows != 0; rows &= rows - 1) {
         const int j = std::countr_zero(rows), r = Mirrored ? j ^ 15 : j;
@@ -246,8 +245,8 @@ std::uint32_t DrawSpriteColumn(int x, int top, std::uint32_t rows,
 
 // Screen column 0 never receives sprite pixels, and no row outside 17..287 can.
 template <bool Mirrored, class Plot>
-void DrawSprite(const Sprite& sprite, Plot plot) {
-    const auto& image = SpritePixels[sprite.Code];
+void DrawSprite(Board& board, const Sprite& sprite, Plot plot) {
+    const auto& image = board.SpritePixels[sprite.Code];
     const auto& colours = *sprite.Colours;
     const bool onlyZeroBlack =
         colours[0] == 0 && colours[1] != 0 && colours[2] != 0 && colours[3] != 0;
@@ -259,22 +258,22 @@ void DrawSprite(const Sprite& sprite, Plot plot) {
         const std::uint32_t rows = ShowingRows(indices, colours, onlyZeroBlack);
         if (rows == 0) continue;
         const std::uint32_t drawn =
-            DrawSpriteColumn<Mirrored>(x, sprite.Top, rows, indices, colours, plot);
-        if (drawn != 0) ForgetMatches(x, sprite.Top, drawn);
+            DrawSpriteColumn<Mirrored>(board, x, sprite.Top, rows, indices, colours, plot);
+        if (drawn != 0) ForgetMatches(board, x, sprite.Top, drawn);
     }
 }
 
 // Slot 6 first, so a lower slot ends up over a higher one; slots 0 and 7 are not shown.
 template <class Plot>
-void DrawSpriteSlots(Plot plot) {
+void DrawSpriteSlots(Board& board, Plot plot) {
     for (int slot = 6; slot >= 1; --slot) {
-        const Sprite sprite = ReadSprite(slot);
+        const Sprite sprite = ReadSprite(board, slot);
         if (sprite.MirrorY) {
-            DrawSprite<true>(sprite, plot);
+            DrawSprite<true>(board, sprite, plot);
         } else {
-            DrawSprite<false>(sprite, plot);
+            DrawSprite<false>(board, sprite, plot);
         }
-        MarkTilesUnder(sprite);
+        MarkTilesUnder(board, sprite);
     }
 }
 

@@ -21,14 +21,12 @@ PlotDoubled(Target) -> PlotDoubled<Target>;
 
 }  // namespace
 
-void RedrawScreenScanLines(platform::PictureSurface& surface) {
+void Board::RedrawScreenScanLines(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::WithPen(surface, [](auto target) { walk::RepaintDirtyTiles(PlotDoubled{target}); });
-    DrawSpritesScanLines(surface);
-}
-
-void DrawSpritesScanLines(platform::PictureSurface& surface) {
-    walk::WithPen(surface, [](auto target) { walk::DrawSpriteSlots(PlotDoubled{target}); });
+    walk::WithPen(surface, [this](auto target) {
+        walk::RepaintDirtyTiles(*this, PlotDoubled{target});
+        walk::DrawSpriteSlots(*this, PlotDoubled{target});
+    });
 }
 
 }  // namespace pacmanhw

@@ -19,12 +19,12 @@ struct PlotOne {
 template <class Target>
 PlotOne(Target) -> PlotOne<Target>;
 
-void ComposeTile(int column, int row, std::uint8_t code, int palette) {
-    const auto& image = TilePixels[code];
-    const auto& colours = (*Palette)[palette];
+void ComposeTile(Board& board, int column, int row, std::uint8_t code, int palette) {
+    const auto& image = board.TilePixels[code];
+    const auto& colours = (*board.Palette)[palette];
     const int x0 = 8 * column, y0 = 8 * row;
     for (int i = 0; i < 8; ++i) {
-        auto& pixels = Frames.ComposedFrame[x0 + i];
+        auto& pixels = board.Frames.ComposedFrame[x0 + i];
         for (int j = 0; j < 8; ++j) pixels[y0 + j] = colours[image[i][j]];
     }
 }
@@ -38,12 +38,13 @@ constexpr std::uint64_t SpreadBytes(std::uint64_t four) {
 
 // Whether offsets word .. word + 7 still hold the codes and palettes their
 // cells were last composed from: their ComposedTileKeys, four to a word.
-bool EightAsComposed(int word) {
+bool EightAsComposed(Board& board, int word) {
     static_assert(std::endian::native == std::endian::little);
     std::uint64_t codes, colours, known[2];
-    std::memcpy(&codes, &RamByte(static_cast<std::uint16_t>(VideoRam + word)), sizeof codes);
-    std::memcpy(&colours, &RamByte(static_cast<std::uint16_t>(ColourRam + word)), sizeof colours);
-    std::memcpy(known, &Tiles.ComposedKeys[static_cast<std::size_t>(word)], sizeof known);
+    std::memcpy(&codes, &board.RamByte(static_cast<std::uint16_t>(VideoRam + word)), sizeof codes);
+    std::memcpy(&colours, &board.RamByte(static_cast<std::uint16_t>(ColourRam + word)),
+                sizeof colours);
+    std::memcpy(known, &board.Tiles.ComposedKeys[static_cast<std::size_t>(word)], sizeof known);
     const std::uint64_t high = (colours & 0x1F1F1F1F1F1F1F1F) | 0x8080808080808080;
     return (SpreadBytes(codes) | SpreadBytes(high) << 8) == known[0] &&
            (SpreadBytes(codes >> 32) | SpreadBytes(high >> 32) << 8) == known[1];
@@ -53,41 +54,52 @@ bool EightAsComposed(int word) {
 
 // A cell that already holds the written code and palette is left as it is:
 // games rewrite most of video RAM unchanged every frame.
-void ComposeTiles() {
+void Board::ComposeTiles() {
     if (!ScreenReady) return;
     walk::ForEachDirtyTile(
-        [](int p) {
+        *this,
+        [this](int p) {
             const std::uint8_t code = RamByte(static_cast<std::uint16_t>(VideoRam + p));
             const int palette = RamByte(static_cast<std::uint16_t>(ColourRam + p)) & 0x1F;
             const std::uint16_t key = ComposedTileKey(code, palette);
             if (Tiles.ComposedKeys[p] == key) return;
-            const int column = Tiles.TileColumn[p], row = Tiles.TileRow[p];
+            const int column = Layout.TileColumn[p], row = Layout.TileRow[p];
             Tiles.ComposedKeys[p] = column == HiddenColumn ? 0 : key;
             std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
             if (composed == key) return;
             composed = key;
             CellAt(Tiles.ShownMatches, column, row) = 0;
-            ComposeTile(column, row, code, palette);
+            ComposeTile(*this, column, row, code, palette);
         },
-        EightAsComposed);
+        [this](int word) { return EightAsComposed(*this, word); });
 }
 
-void RedrawScreen(platform::PictureSurface& surface) {
+void Board::RedrawScreen(platform::PictureSurface& surface) {
     if (!ScreenReady) return;
-    walk::WithPen(surface, [](auto target) { walk::RepaintDirtyTiles(PlotOne{target}); });
-    DrawSprites(surface);
+    walk::WithPen(surface, [this](auto target) {
+        walk::RepaintDirtyTiles(*this, PlotOne{target});
+        walk::DrawSpriteSlots(*this, PlotOne{target});
+    });
 }
 
-void DrawSprites(platform::PictureSurface& surface) {
-    walk::WithPen(surface, [](auto target) { walk::DrawSpriteSlots(PlotOne{target}); });
-}
-
-void ForceFullRedraw() {
+void Board::ForceFullRedraw() {
     Tiles.TileDirty.fill(true);
     for (auto& column : Tiles.ShownMatches) column.fill(0);
     // HiddenCell's part of ShownFrame stays as it is.
     for (int x = 0; x < ScreenWidth; ++x) {
         std::fill_n(Frames.ShownFrame[x].begin(), ScreenHeight, 0u);
+    }
+}
+
+void Board::ForgetComposedTiles() {
+    Tiles.ComposedKeys.fill(0);
+    for (int column = 0; column < CellColumns; ++column) {
+        for (int row = 0; row < CellRows; ++row) {
+            std::uint16_t& composed = CellAt(Tiles.ComposedTile, column, row);
+            if (composed == 0) continue;
+            composed = 0;
+            Tiles.TileDirty[static_cast<std::size_t>(Layout.TileAt[column][row])] = true;
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hardware/memory_planes.h"
+#include "hardware/board.h"
 
 namespace pacmanhw {
 namespace {
@@ -21,7 +21,7 @@ struct VoiceLayout {
     std::uint16_t Waveform;
     std::uint16_t Volume;
 };
-constexpr std::array<VoiceLayout, VoiceCount> Layout{{
+constexpr std::array<VoiceLayout, VoiceCount> VoiceLayouts{{
     {0x5040, 0x5050, 5, 0, 0x5045, 0x5055},
     {0x5046, 0x5056, 4, 4, 0x504A, 0x505A},
     {0x504B, 0x505B, 4, 4, 0x504F, 0x505F},
@@ -37,30 +37,25 @@ constexpr int DcBlock = 1 << DcBlockShift;
 constexpr int LevelFraction = 8;         // fixed-point bits of the filter
 constexpr std::int32_t OutputGain = 48;  // 675 * 48 stays inside 16 bits
 
-struct SoundState {
-    Voices voices{};
-    std::array<std::uint32_t, VoiceCount> accumulatorWritten{};
-    std::int32_t dcLevel = 0;  // in 1 / 2^LevelFraction of a level step
-    std::array<std::uint16_t, SoundSamplesPerFrame> levels{};
-};
-SoundState State;
+static_assert(LevelFraction == 8, "SoundState's DC level is kept in 1 / 2^8 steps");
 
-std::uint32_t RegisterValue(std::uint16_t first, int nibbles, int lowBit) {
+std::uint32_t RegisterValue(Board& board, std::uint16_t first, int nibbles, int lowBit) {
     std::uint32_t value = 0;
     for (int n = 0; n < nibbles; ++n)
-        value |= static_cast<std::uint32_t>(RamByte(static_cast<std::uint16_t>(first + n)) & 0x0F)
-                 << (lowBit + 4 * n);
+        value |=
+            static_cast<std::uint32_t>(board.RamByte(static_cast<std::uint16_t>(first + n)) & 0x0F)
+            << (lowBit + 4 * n);
     return value;
 }
 
-std::uint8_t Nibble(std::uint16_t address) {
-    return RamByte(address) & 0x0F;
+std::uint8_t Nibble(Board& board, std::uint16_t address) {
+    return board.RamByte(address) & 0x0F;
 }
 
 // The DC level never leaves 0 .. 675 << LevelFraction, so a sample stays
 // within +-675 * OutputGain.
-void RemoveDc(const std::uint16_t* levels, std::int16_t* samples) {
-    std::int32_t dc = State.dcLevel;
+void RemoveDc(std::int32_t& dcLevel, const std::uint16_t* levels, std::int16_t* samples) {
+    std::int32_t dc = dcLevel;
     for (int first = 0; first < SoundSamplesPerFrame; first += DcBlock) {
         std::int32_t sum = 0;
         for (int i = 0; i < DcBlock; ++i) sum += levels[first + i];
@@ -72,7 +67,7 @@ void RemoveDc(const std::uint16_t* levels, std::int16_t* samples) {
         }
         dc += move;
     }
-    State.dcLevel = dc;
+    dcLevel = dc;
 }
 
 }  // namespace
@@ -99,33 +94,26 @@ void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t
     }
 }
 
-const Voices& SoundVoices() {
-    return State.voices;
-}
-
-void LoadSoundRegisters() {
+void Board::LoadSoundRegisters() {
     for (int v = 0; v < VoiceCount; ++v) {
-        const VoiceLayout& layout = Layout[static_cast<std::size_t>(v)];
-        Voice& voice = State.voices[static_cast<std::size_t>(v)];
+        const VoiceLayout& layout = VoiceLayouts[static_cast<std::size_t>(v)];
+        Voice& voice = Sound.voices[static_cast<std::size_t>(v)];
         const std::uint32_t written =
-            RegisterValue(layout.Accumulator, layout.Nibbles, layout.LowBit);
-        auto& seen = State.accumulatorWritten[static_cast<std::size_t>(v)];
+            RegisterValue(*this, layout.Accumulator, layout.Nibbles, layout.LowBit);
+        auto& seen = Sound.accumulatorWritten[static_cast<std::size_t>(v)];
         if (written != seen) voice.Accumulator = seen = written;
-        voice.Frequency = RegisterValue(layout.Frequency, layout.Nibbles, layout.LowBit);
-        voice.Waveform = Nibble(layout.Waveform) & 7;
-        voice.Volume = Nibble(layout.Volume);
+        voice.Frequency = RegisterValue(*this, layout.Frequency, layout.Nibbles, layout.LowBit);
+        voice.Waveform = Nibble(*this, layout.Waveform) & 7;
+        voice.Volume = Nibble(*this, layout.Volume);
     }
 }
 
-void GenerateSoundFrame(const WaveformProm& prom, SoundFrame& samples) {
+void Board::GenerateSoundFrame(const WaveformProm& prom, SoundFrame& samples) {
     LoadSoundRegisters();
-    MixVoices(State.voices, prom, State.levels);
-    if ((RamByte(SoundEnableLatch) & 1) == 0) State.levels.fill(0);
-    RemoveDc(State.levels.data(), samples.data());
-}
-
-void ResetSoundGenerator() {
-    State = SoundState{};
+    std::array<std::uint16_t, SoundSamplesPerFrame> levels;
+    MixVoices(Sound.voices, prom, levels);
+    if ((RamByte(SoundEnableLatch) & 1) == 0) levels.fill(0);
+    RemoveDc(Sound.dcLevel, levels.data(), samples.data());
 }
 
 }  // namespace pacmanhw

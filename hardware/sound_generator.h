@@ -1,7 +1,8 @@
 // The board's sound generator: three wavetable voices read from a 256 x 4-bit
 // waveform PROM, summed at 96 kHz and AC-coupled to the amplifier. The CPU
 // drives it only through registers at 0x5040-0x505F and the enable at 0x5001,
-// which the generator takes from the RamPlane once a frame.
+// which the generator takes from the RamPlane once a frame (Board's
+// LoadSoundRegisters and GenerateSoundFrame).
 #ifndef VELBOR_HARDWARE_SOUND_GENERATOR_H
 #define VELBOR_HARDWARE_SOUND_GENERATOR_H
 
@@ -28,30 +29,24 @@ struct Voice {
     std::uint32_t Frequency = 0;    // 20 bits
     std::uint8_t Waveform = 0;      // 0-7
     std::uint8_t Volume = 0;        // 0-15
+    bool operator==(const Voice&) const = default;
 };
 using Voices = std::array<Voice, VoiceCount>;
+
+// What the generator keeps between frames: the voices, the accumulator
+// values last seen in the registers and the coupling filter's DC level; all
+// zero at power-on.
+struct SoundState {
+    Voices voices{};
+    std::array<std::uint32_t, VoiceCount> accumulatorWritten{};
+    std::int32_t dcLevel = 0;  // in 1 / 2^8 of a level step
+    bool operator==(const SoundState&) const = default;
+};
 
 // Advances every voice by levels.size() samples and writes the board's
 // output level (0-675) of each sample. A voice whose frequency or volume is
 // zero adds nothing.
 void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels);
-
-// The voices as the generator holds them between frames.
-const Voices& SoundVoices();
-
-// Takes the frequencies, waveforms and volumes from the RamPlane; an
-// accumulator whose registers the CPU changed since the last frame takes the
-// value written.
-void LoadSoundRegisters();
-
-// One frame: the registers from the RamPlane, the voices mixed (silence while
-// the enable bit is clear), the DC level removed and the result scaled to
-// 16-bit samples.
-void GenerateSoundFrame(const WaveformProm& prom, SoundFrame& samples);
-
-// Accumulators, the registers last seen and the coupling filter back to
-// their power-on state (all zero).
-void ResetSoundGenerator();
 
 }  // namespace pacmanhw
 

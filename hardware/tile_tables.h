@@ -1,7 +1,6 @@
-// The tables the write handler, the machine setup and the renderers share:
-// per video-RAM offset its dirty flag and screen cell, per cell its offset and
-// what the renderers know of it, and the two frame buffers (the composed tile
-// layer and what was last shown).
+// The tables the write handler and the renderers share: per video-RAM offset
+// its dirty flag, per cell what the renderers know of it, and the two frame
+// buffers (the composed tile layer and what was last shown).
 #ifndef VELBOR_HARDWARE_TILE_TABLES_H
 #define VELBOR_HARDWARE_TILE_TABLES_H
 
@@ -10,14 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hardware/tile_layout.h"
+
 namespace pacmanhw {
 
-constexpr int VideoOffsets = 1024;                // video-RAM offsets 0..1023
-constexpr int GridColumns = 28, GridRows = 36;    // the visible tile grid
-constexpr int HiddenColumn = 28, HiddenRow = 36;  // HiddenCell
-constexpr int TileAtColumns = 32, TileAtRows = 40;
-constexpr int FrameWidth = 232, FrameHeight = 296;  // 29 x 37 tiles
-constexpr int ScreenWidth = 224, ScreenHeight = 288;
+constexpr int FrameWidth = 232, FrameHeight = 296;                     // 29 x 37 tiles
 constexpr int CellColumns = GridColumns + 1, CellRows = GridRows + 1;  // with HiddenCell
 
 // One entry per screen cell, indexed [column][row].
@@ -26,9 +22,6 @@ using CellTable = std::array<std::array<T, CellRows>, CellColumns>;
 
 struct TileTables {
     std::array<bool, VideoOffsets> TileDirty;
-    std::array<std::int16_t, VideoOffsets> TileColumn;
-    std::array<std::int16_t, VideoOffsets> TileRow;
-    std::array<std::array<std::int16_t, TileAtRows>, TileAtColumns> TileAt;  // [column][row]
     // The tile code and palette ComposedFrame holds over the cell (a ComposedTileKey),
     // 0 until ComposeTiles has drawn it; fresh tables hold 0.
     CellTable<std::uint16_t> ComposedTile;
@@ -41,6 +34,7 @@ struct TileTables {
     // share one cell. An offset rewritten unchanged is passed over without a
     // look at its cell, eight of them at once.
     std::array<std::uint16_t, VideoOffsets> ComposedKeys;
+    bool operator==(const TileTables&) const = default;
 };
 
 constexpr std::uint64_t WholeCell = ~std::uint64_t{0};  // all 64 pixels of a cell
@@ -55,10 +49,8 @@ using Frame = std::array<std::array<std::uint32_t, FrameHeight>, FrameWidth>;
 struct FrameBuffer {
     Frame ComposedFrame;
     Frame ShownFrame;
+    bool operator==(const FrameBuffer&) const = default;
 };
-
-extern TileTables Tiles;
-extern FrameBuffer Frames;
 
 // One cell's entry of a CellTable, the indices checked in debug builds.
 template <class T>
@@ -66,10 +58,6 @@ T& CellAt(CellTable<T>& table, int column, int row) {
     assert(column >= 0 && column < CellColumns && row >= 0 && row < CellRows);
     return table[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
 }
-
-// The tile images or the palettes changed: every composed cell is flagged
-// dirty and composed afresh on the next drawn frame.
-void ForgetComposedTiles();
 
 }  // namespace pacmanhw
 

@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWindow>
 
-#include "control/emu.h"
 #include "platform/qt/key_codes.h"
 
 namespace ui {
@@ -25,13 +25,13 @@ QChar MenuLetter(const QString& caption) {
 }
 }  // namespace
 
-KeyRouter::KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow)
-    : mainWindow_(mainWindow), windows_{&mainWindow, &fullScreenWindow} {
+KeyRouter::KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow, emu::Machine& machine)
+    : mainWindow_(mainWindow), machine_(machine), windows_{&mainWindow, &fullScreenWindow} {
     QCoreApplication::instance()->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyRouter::FocusMoved);
     for (QAction* item : mainWindow.menuBar()->actions()) {
         if (QMenu* menu = item->menu())
-            connect(menu, &QMenu::aboutToShow, [] { emu::ReleaseHeldKeys(); });
+            connect(menu, &QMenu::aboutToShow, [this] { machine_.ReleaseHeldKeys(); });
     }
 }
 
@@ -44,14 +44,14 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::ShortcutOverride) {
         // Eaten, a lone Alt never starts the menu bar's keyboard mode.
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        return emu::EmulationRunning() && IsLoneAlt(key) && InGameWindow(watched);
+        return machine_.EmulationRunning() && IsLoneAlt(key) && InGameWindow(watched);
     }
     const bool press = type == QEvent::KeyPress;
     if ((!press && type != QEvent::KeyRelease) || !IsRoutedWindow(watched)) return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (key.isAutoRepeat() && (!press || key.key() == Qt::Key_F11)) return false;
-    if (press && key.key() == Qt::Key_F11 && emu::EmulationRunning()) {
-        emu::FullScreenCommand();
+    if (press && key.key() == Qt::Key_F11 && machine_.EmulationRunning()) {
+        machine_.FullScreenCommand();
         return true;
     }
     if (press && OpenMenuByLetter(key)) return true;
@@ -63,11 +63,14 @@ void KeyRouter::PassOn(const QKeyEvent& key, bool press) {
     const auto code = qtplatform::VirtualKeyCode(key.nativeScanCode(), key.key(), key.modifiers());
     if (!code) return;
     const std::int16_t shift = qtplatform::ShiftState(key.modifiers());
-    if (press) {
-        emu::HandleKeyDown(*code, shift);
-    } else {
-        emu::HandleKeyUp(*code, shift);
+    if (!press) {
+        machine_.HandleKeyUp(*code, shift);
+        return;
     }
+    machine_.HandleKeyDown(*code, shift);
+    // A game the key asked for starts once its event has been handled.
+    if (const auto game = machine_.TakeStartRequest())
+        QTimer::singleShot(0, this, [this, index = *game] { machine_.StartGame(index); });
 }
 
 bool KeyRouter::OpenMenuByLetter(const QKeyEvent& key) {
@@ -84,7 +87,7 @@ bool KeyRouter::OpenMenuByLetter(const QKeyEvent& key) {
 }
 
 void KeyRouter::FocusMoved(QWindow* focus) {
-    if (!IsRoutedWindow(focus)) emu::ReleaseHeldKeys();
+    if (!IsRoutedWindow(focus)) machine_.ReleaseHeldKeys();
 }
 
 bool KeyRouter::IsRoutedWindow(const QObject* watched) const {

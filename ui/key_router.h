@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <array>
 
+#include "control/machine.h"
+
 class QKeyEvent;
 class QWindow;
 
@@ -23,7 +25,7 @@ namespace ui {
 class KeyRouter final : public QObject {
   public:
     // Watches the application's events for these two windows.
-    KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow);
+    KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow, emu::Machine& machine);
     ~KeyRouter() override;
 
   protected:
@@ -37,6 +39,7 @@ class KeyRouter final : public QObject {
     void PassOn(const QKeyEvent& key, bool press);
 
     QMainWindow& mainWindow_;
+    emu::Machine& machine_;
     std::array<QWidget*, 2> windows_;
 };
 

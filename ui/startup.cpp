@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "control/display_layout.h"
-#include "control/display_modes.h"
 #include "ui/artwork.h"
 
 #include "platform/performance_counter.h"
@@ -33,6 +32,10 @@ int ScaleToFit(Zepik01& mainWindow) {
     return std::min(fit.scale, emu::MaxViewScale);
 }
 
+platform::PerformanceCounter* CounterOf(const StartOptions& options) {
+    return options.counter != nullptr ? options.counter : &platform::SteadyClockCounter();
+}
+
 [[noreturn]] void EndAtOnce() {
     std::_Exit(EXIT_SUCCESS);
 }
@@ -40,28 +43,21 @@ int ScaleToFit(Zepik01& mainWindow) {
 
 Desktop::Desktop(StartOptions options)
     : endProgram_(options.endProgram ? std::move(options.endProgram) : EndAtOnce),
+      machine_(emu::Platform{.counter = CounterOf(options)}),
       settings_(std::move(options.settingsFolder)),
       files_(options.romPlaces.empty() ? platform::FileSystem(std::move(options.romDirectory))
                                        : platform::FileSystem(std::move(options.romPlaces))),
-      mainWindow_({&messages_, &help_, [this] { CloseProgram(); }}),
+      mainWindow_({&machine_, &messages_, &help_, [this] { CloseProgram(); }}),
       windows_(WindowsOf(mainWindow_, fullScreenWindow_)),
-      services_{&windows_,
-                &settings_,
-                &files_,
-                options.counter != nullptr ? options.counter : &platform::SteadyClockCounter(),
-                &messages_,
-                &help_,
-                options.audio} {
-    emu::InstallPlatform(services_);
+      services_{&windows_,  &settings_, &files_,      CounterOf(options),
+                &messages_, &help_,     options.audio} {
+    machine_.InstallPlatform(services_);
     const int scale = options.scaleToFit ? ScaleToFit(mainWindow_) : options.scale;
-    emu::SetViewScale(scale);
+    machine_.SetViewScale(scale);
     mainWindow_.SetViewScale(scale);
 }
 
-Desktop::~Desktop() {
-    emu::SetViewScale(0);
-    emu::InstallPlatform({});
-}
+Desktop::~Desktop() = default;
 
 void Desktop::CloseProgram() {
     settings_.Flush();
@@ -69,10 +65,6 @@ void Desktop::CloseProgram() {
 }
 
 std::unique_ptr<Desktop> StartUp(StartOptions options) {
-    // The counter is tested first, before any window exists.
-    if (options.counter == nullptr) options.counter = &platform::SteadyClockCounter();
-    emu::InstallPlatform({.counter = options.counter});
-    emu::InitFramePacing();
     auto desktop = std::make_unique<Desktop>(std::move(options));
     desktop->MainWindow().show();
     return desktop;

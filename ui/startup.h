@@ -1,6 +1,6 @@
-// StartUp: creates the desktop program's windows and platform services, hands
-// the services to emu and shows the main window, once the performance counter
-// has been tested.
+// StartUp: creates the desktop program's machine, windows and platform
+// services, hands the services to the machine and shows the main window, once
+// the performance counter has been tested.
 #ifndef VELBOR_UI_STARTUP_H
 #define VELBOR_UI_STARTUP_H
 
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "control/emu.h"
+#include "control/machine.h"
 #include "platform/file_system.h"
 #include "platform/performance_counter.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_window_system.h"
+#include "ui/full_screen_window.h"
 #include "ui/key_router.h"
-#include "ui/zepik01.h"
-#include "ui/zepik04.h"
+#include "ui/main_window.h"
 
 namespace ui {
 
@@ -39,7 +39,7 @@ struct StartOptions {
     platform::AudioOutput* audio = nullptr;  // the speaker; none: silent
 };
 
-// Everything the desktop program runs on; emu uses it while it lives.
+// Everything the desktop program runs on, and its one machine.
 class Desktop {
   public:
     explicit Desktop(StartOptions options);
@@ -47,6 +47,7 @@ class Desktop {
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
+    emu::Machine& Machine() { return machine_; }
     Zepik01& MainWindow() { return mainWindow_; }
     Zepik04& FullScreenWindow() { return fullScreenWindow_; }
     qtplatform::QtWindowSystem& Windows() { return windows_; }
@@ -57,6 +58,7 @@ class Desktop {
     void CloseProgram();
 
     std::function<void()> endProgram_;
+    emu::Machine machine_;  // made first, so its counter is tested before any window
     qtplatform::QtMessageBox messages_;
     qtplatform::QtHelpViewer help_{messages_};
     qtplatform::QtSettingsStore settings_;
@@ -64,7 +66,7 @@ class Desktop {
     Zepik01 mainWindow_;
     Zepik04 fullScreenWindow_;
     qtplatform::QtWindowSystem windows_;
-    KeyRouter keys_{mainWindow_, fullScreenWindow_};
+    KeyRouter keys_{mainWindow_, fullScreenWindow_, machine_};
     emu::Platform services_;
 };
 

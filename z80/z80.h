@@ -1,6 +1,7 @@
 // The Z80 CPU core: a library of its own with two C entry points, RESETZ80 and
 // EXECZ80. It knows nothing of the board beyond the three memory planes and the
-// two handlers it is given.
+// two handlers it is given. A machine that wants the handlers' code inlined
+// builds the engine of z80_core.h over its own bus instead.
 #ifndef VELBOR_Z80_Z80_H
 #define VELBOR_Z80_Z80_H
 
@@ -21,14 +22,16 @@ enum Z80AccessType : std::uint8_t {
     AccessHandled = 2,  // reads call ReadHandler, writes call WriteHandler
 };
 
-using Z80ReadHandler = std::uint8_t (*)(std::uint16_t address);
-using Z80WriteHandler = void (*)(std::uint16_t address, std::uint8_t value);
+// Each handler gets the block's Context first: the machine it serves.
+using Z80ReadHandler = std::uint8_t (*)(void* context, std::uint16_t address);
+using Z80WriteHandler = void (*)(void* context, std::uint16_t address, std::uint8_t value);
 
-// The handler block: ReadHandler then WriteHandler. OUT reaches WriteHandler
-// with the 8-bit port number as address.
+// The handler block: ReadHandler then WriteHandler, and what they serve. OUT
+// reaches WriteHandler with the 8-bit port number as address.
 struct MemoryHandlers {
     Z80ReadHandler ReadHandler;
     Z80WriteHandler WriteHandler;
+    void* Context;
 };
 
 // The whole CPU state in the 32 bytes the program reserves. The layout is
@@ -73,17 +76,6 @@ void RESETZ80(Z80Registers* registers);
 void EXECZ80(std::uint8_t* memory, Z80Registers* registers, const MemoryHandlers* handlers,
              std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
              std::uint8_t interruptVector);
-
-// A build of the core for one fixed pair of handlers (see z80_core.h), with
-// EXECZ80's arguments but the handler block.
-using Z80BoundCore = void (*)(std::uint8_t* memory, Z80Registers* registers,
-                              std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
-                              std::uint8_t interruptVector);
-
-// From now on EXECZ80 hands every call whose handler block holds exactly this
-// ReadHandler and WriteHandler to `core`; other calls run as before. A null
-// `core` drops the binding (the state at program start).
-void Z80BindCore(MemoryHandlers handlers, Z80BoundCore core);
 }
 
 #endif

@@ -1,9 +1,9 @@
 // The Z80 instruction engine behind EXECZ80: a local copy of the registers, the
 // memory path over the three planes and one decoder per opcode table. The bus
 // behind the handled addresses and the input ports is a template parameter: the
-// handlers EXECZ80 receives, or a fixed pair called by name (a board's own
-// build, bound with Z80BindCore), which may also have code fetched from ROM
-// before the other access types are tested. A bus whose HandlersRaiseRequest
+// handlers EXECZ80 receives, or a machine's own bus whose handlers are called
+// by name (the board's build of the core), which may also have code fetched
+// from ROM before the other access types are tested. A bus whose HandlersRaiseRequest
 // is false promises that its handlers never change the interrupt request
 // word, so the core does not look at it again after each handler call.
 #ifndef VELBOR_Z80_Z80_CORE_H
@@ -23,19 +23,26 @@ namespace velbor::z80 {
 // go to the handlers, in to the input ports.
 template <typename PortReader>
 struct HandlerBus {
-    Z80ReadHandler readHandler;
-    Z80WriteHandler writeHandler;
+    MemoryHandlers handlers;
     PortReader readPort;
     static constexpr bool CodeInRom = false;            // the fast path is plain memory
     static constexpr bool HandlersRaiseRequest = true;  // any handler may
-    Z80_INLINE std::uint8_t read(std::uint16_t address) const { return readHandler(address); }
-    Z80_INLINE void write(std::uint16_t address, std::uint8_t v) const { writeHandler(address, v); }
-    Z80_INLINE std::uint8_t in(std::uint16_t port) const { return readPort(port); }
+    Z80_INLINE std::uint8_t read(std::uint16_t address) const {
+        return handlers.ReadHandler(handlers.Context, address);
+    }
+    Z80_INLINE void write(std::uint16_t address, std::uint8_t v) const {
+        handlers.WriteHandler(handlers.Context, address, v);
+    }
+    Z80_INLINE std::uint8_t in(std::uint16_t port) const {
+        return readPort(handlers.Context, port);
+    }
 };
 
 // The board serves no input ports: IN reads 0xFF.
 struct FloatingPorts {
-    Z80_INLINE std::uint8_t operator()(std::uint16_t /*port*/) const { return 0xFF; }
+    Z80_INLINE std::uint8_t operator()(void* /*context*/, std::uint16_t /*port*/) const {
+        return 0xFF;
+    }
 };
 
 template <typename Bus>

@@ -9,8 +9,7 @@ void EXECZ80WithPorts(std::uint8_t* memory, Z80Registers* registers, const Memor
                       std::int32_t* cycleBudget, std::uint32_t* interruptRequest,
                       std::uint8_t interruptVector, Z80PortReader readPort) {
     using Bus = velbor::z80::HandlerBus<Z80PortReader>;
-    velbor::z80::Core<Bus> core(memory, interruptRequest,
-                                Bus{handlers->ReadHandler, handlers->WriteHandler, readPort});
+    velbor::z80::Core<Bus> core(memory, interruptRequest, Bus{*handlers, readPort});
     *cycleBudget = core.run(*registers, *cycleBudget, interruptVector);
 }
 }

@@ -9,8 +9,9 @@
 
 extern "C" {
 
-// Returns the byte an IN instruction reads from the 16-bit port address.
-using Z80PortReader = std::uint8_t (*)(std::uint16_t port);
+// Returns the byte an IN instruction reads from the 16-bit port address; the
+// handler block's Context comes first.
+using Z80PortReader = std::uint8_t (*)(void* context, std::uint16_t port);
 
 // Otherwise the same as EXECZ80.
 void EXECZ80WithPorts(std::uint8_t* memory, Z80Registers* registers, const MemoryHandlers* handlers,

@@ -1,4 +1,4 @@
-#include "ui/zepik04.h"
+#include "ui/full_screen_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

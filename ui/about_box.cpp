@@ -1,4 +1,4 @@
-#include "ui/zepik02.h"
+#include "ui/about_box.h"
 
 #include <QLabel>
 #include <QPushButton>

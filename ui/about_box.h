@@ -1,7 +1,7 @@
 // Zepik02, the About box: the program's name, credits and web address on a
 // black field. Clicking the address shows a message; no browser is opened.
-#ifndef VELBOR_UI_ZEPIK02_H
-#define VELBOR_UI_ZEPIK02_H
+#ifndef VELBOR_UI_ABOUT_BOX_H
+#define VELBOR_UI_ABOUT_BOX_H
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "ui/zepik01.h"
+#include "ui/main_window.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "control/display_layout.h"
-#include "control/emu.h"
+#include "control/commands.h"
 #include "ui/artwork.h"
-#include "ui/zepik02.h"
-#include "ui/zepik03.h"
+#include "ui/about_box.h"
+#include "ui/options_dialog.h"
 
 namespace ui {
 
@@ -87,18 +87,18 @@ constexpr std::array<ItemRow, 12> Items{{
     {Menu::File, "mnu_Bar1", "-", nullptr, false, true, nullptr},
     {Menu::File, "mnu_Exit", "E&xit", nullptr, true, true, [](Zepik01& w) { w.close(); }},
     {Menu::Cpu, "mnu_reset", "Reset Game", "Ctrl+R", false, true,
-     [](Zepik01&) { emu::ResetGameCommand(); }},
+     [](Zepik01& w) { w.Machine().ResetGameCommand(); }},
     {Menu::Cpu, "mnu_StopEmulation", "Stop Emulation", nullptr, true, false,
-     [](Zepik01&) { emu::StopEmulationCommand(); }},
+     [](Zepik01& w) { w.Machine().StopEmulationCommand(); }},
     {Menu::Options, "mnu_FullScreen", "Full Screen      F4", nullptr, true, true,
-     [](Zepik01&) { emu::FullScreenCommand(); }},
+     [](Zepik01& w) { w.Machine().FullScreenCommand(); }},
     {Menu::Options, "mnu_Bar3", "-", nullptr, false, true, nullptr},
     {Menu::Options, "mnu_GameSettings", "&Game Settings", nullptr, false, true,
      [](Zepik01& w) { w.GameSettingsCommand(); }},
     {Menu::Help, "mnu_About", "About Velbor...", nullptr, true, true,
      [](Zepik01& w) { w.AboutCommand(); }},
     {Menu::Help, "mnuHelpContents", "Help &Contents...", nullptr, false, true,
-     [](Zepik01&) { emu::HelpContentsCommand(); }},
+     [](Zepik01& w) { w.Machine().HelpContentsCommand(); }},
     {Menu::Help, "mnu_Bar2", "-", nullptr, false, true, nullptr},
 }};
 
@@ -166,13 +166,13 @@ void Zepik01::AddPlayItems(QMenu& menu) {
             QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
         play->setObjectName(QString("mnu_Play%1").arg(index));
         connect(play, &QAction::triggered,
-                [index] { emu::StartGame(static_cast<std::int16_t>(index)); });
+                [this, index] { Machine().StartGame(static_cast<std::int16_t>(index)); });
         playItems_[static_cast<std::size_t>(index)] = play;
     }
 }
 
 void Zepik01::GameSettingsCommand() {
-    Zepik03 options(*services_.help);
+    Zepik03 options(*services_.help, Machine());
     options.exec();
 }
 
@@ -182,7 +182,7 @@ void Zepik01::AboutCommand() {
 }
 
 void Zepik01::closeEvent(QCloseEvent* event) {
-    emu::MainWindowClosing();
+    Machine().MainWindowClosing();
     services_.endProgram();
     event->accept();
 }

@@ -1,4 +1,4 @@
-#include "ui/zepik03.h"
+#include "ui/options_dialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -6,7 +6,7 @@
 #include <array>
 #include <tuple>
 
-#include "control/emu.h"
+#include "control/machine.h"
 #include "platform/file_system.h"
 #include "ui/dialog_look.h"
 
@@ -22,7 +22,7 @@ struct OptionRow {
     const char* boxName;
     const char* boxCaption;
     QRect boxPlace;
-    std::uint8_t emu::EmulatorSettings::*field;
+    bool emu::EmulatorSettings::*field;
 };
 const std::array<OptionRow, 3> Options{{
     {"Frame Rate",
@@ -46,17 +46,19 @@ const std::array<OptionRow, 3> Options{{
 }};
 
 // The frame, and the box whose clicks write its option.
-std::pair<QGroupBox*, QCheckBox*> AddOption(QWidget* dialog, const OptionRow& row) {
+std::pair<QGroupBox*, QCheckBox*> AddOption(QWidget* dialog, const OptionRow& row,
+                                            emu::EmulatorSettings& settings) {
     auto* frame = new QGroupBox(row.frameCaption, dialog);
     frame->setGeometry(row.framePlace);
     auto* box = Place(new QCheckBox(row.boxCaption, frame), row.boxName, row.boxPlace);
     QObject::connect(box, &QCheckBox::toggled,
-                     [field = row.field](bool ticked) { emu::Settings().*field = ticked ? 1 : 0; });
+                     [&settings, field = row.field](bool ticked) { settings.*field = ticked; });
     return {frame, box};
 }
 }  // namespace
 
-Zepik03::Zepik03(platform::HelpViewer& help) : QDialog(nullptr, FixedDialogFlags) {
+Zepik03::Zepik03(platform::HelpViewer& help, emu::Machine& machine)
+    : QDialog(nullptr, FixedDialogFlags) {
     setObjectName("Zepik03");
     setWindowTitle("Zepik Options...");
     setFixedSize(298, 179);
@@ -69,7 +71,7 @@ Zepik03::Zepik03(platform::HelpViewer& help) : QDialog(nullptr, FixedDialogFlags
     std::array<QCheckBox*, Options.size()> boxes{};
     std::array<QGroupBox*, Options.size()> frames{};
     for (std::size_t i = 0; i < Options.size(); ++i) {
-        std::tie(frames[i], boxes[i]) = AddOption(this, Options[i]);
+        std::tie(frames[i], boxes[i]) = AddOption(this, Options[i], machine.Settings());
     }
 
     auto* helpButton = Place(new QPushButton("&Help", this), "cb_Help", {208, 40, 81, 25});
@@ -80,9 +82,9 @@ Zepik03::Zepik03(platform::HelpViewer& help) : QDialog(nullptr, FixedDialogFlags
     ChainTabOrder({ok, frames[0], boxes[0], frames[1], boxes[1], frames[2], boxes[2], helpButton});
 
     // The boxes show the options as they stand; the throttle needs the counter.
-    if (!emu::PacingAvailable()) boxes[1]->setEnabled(false);
+    if (!machine.PacingAvailable()) boxes[1]->setEnabled(false);
     for (std::size_t i = 0; i < Options.size(); ++i) {
-        boxes[i]->setChecked(emu::Settings().*Options[i].field != 0);
+        boxes[i]->setChecked(machine.Settings().*Options[i].field);
     }
 }
 

@@ -3,8 +3,8 @@
 // after its control (mnu_Exit, mnu_StopEmulation, ...); the eight Play items
 // are mnu_Play0 to mnu_Play7, by Play index. Top-level menus are QMenus named
 // mnu_File, mnu_cpu, mnu_Options and mnu_Help.
-#ifndef VELBOR_UI_ZEPIK01_H
-#define VELBOR_UI_ZEPIK01_H
+#ifndef VELBOR_UI_MAIN_WINDOW_H
+#define VELBOR_UI_MAIN_WINDOW_H
 
 #include <QAction>
 #include <QMainWindow>
@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+#include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
@@ -22,6 +23,7 @@ namespace ui {
 class TitleArea;
 
 struct MainWindowServices {
+    emu::Machine* machine;  // the machine the menus command
     platform::MessageBox* messages;
     platform::HelpViewer* help;
     // Runs when the window is closed, after the run's stop: ends the program.
@@ -35,6 +37,7 @@ class Zepik01 final : public QMainWindow {
     qtplatform::PictureWidget& Picture() { return *picture_; }
     const std::array<QAction*, drivers::DriverCount>& PlayItems() const { return playItems_; }
     QAction& StopEmulationItem() { return *stopEmulation_; }
+    emu::Machine& Machine() { return *services_.machine; }
 
     // 0: the client area at its own size, as always; otherwise the window
     // starts scale times as large and its client area keeps the title and the

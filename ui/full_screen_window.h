@@ -1,8 +1,8 @@
 // Zepik04, the full-screen window: borderless, black, no mouse pointer, its
 // picture p_Screen placed by the display layout. It stays hidden except in
 // full-screen mode, and a request to close it is refused.
-#ifndef VELBOR_UI_ZEPIK04_H
-#define VELBOR_UI_ZEPIK04_H
+#ifndef VELBOR_UI_FULL_SCREEN_WINDOW_H
+#define VELBOR_UI_FULL_SCREEN_WINDOW_H
 
 #include <QWidget>
 

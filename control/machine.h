@@ -1,0 +1,158 @@
+// Machine: one board and one run of it, as an object that a front end steps a
+// frame at a time. It holds the board, the run's flags, counters and CPU
+// registers, the pacing, the options, the display mode, the key and pad
+// state and the platform services it was given; nothing of a run lives
+// outside it, so several machines can run side by side. Each part's member
+// functions are defined in that part's own file (run_loop, keyboard, ...).
+#ifndef VELBOR_CONTROL_MACHINE_H
+#define VELBOR_CONTROL_MACHINE_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "control/display_modes.h"
+#include "control/frame_pacing.h"
+#include "control/gamepad_input.h"
+#include "control/hiscore_store.h"
+#include "control/keyboard.h"
+#include "control/rom_loader.h"
+#include "control/run_loop.h"
+#include "control/run_sound.h"
+#include "control/services.h"
+#include "drivers/game_driver.h"
+#include "hardware/board.h"
+#include "z80/z80.h"
+
+namespace emu {
+
+class Machine {
+  public:
+    // With a counter among the services, it is tested at once (InitFramePacing).
+    explicit Machine(const Platform& services = {});
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // ---- platform services and options (services.cpp) ----
+    void InstallPlatform(const Platform& services) { services_ = services; }
+    const Platform& Services() const { return services_; }
+    EmulatorSettings& Settings() { return settings_; }
+
+    // ---- the run, stepped from outside (run_loop.cpp) ----
+    // Clears and sets up the board, loads the ROM set, decodes the graphics
+    // and resets the CPU; false (and the run stays idle) when the set is
+    // missing, which has been reported.
+    bool StartRun(const drivers::GameDriver& driver);
+    // One emulated frame: the interrupt, the CPU's slice, the frame's key
+    // releases, the first-draw gate, the hi-score restore, the picture and
+    // the sound. No event pump and no wait: the front end does those.
+    void RunFrame();
+    // The run-end steps: sound closed, the hi-score stored, the picture hidden.
+    void EndRun();
+    // The desktop's run: StartRun, then frames with the pads polled, the
+    // event pump and the throttle between them until a stop is requested,
+    // then EndRun.
+    void RunGame(const drivers::GameDriver& driver);
+    // The one stop of the system (Esc, the menu, the loader): the run ends
+    // at its next test and the menus go idle.
+    void RequestStop();
+
+    RunState& State() { return run_; }
+    const RunState& State() const { return run_; }
+    bool EmulationRunning() const { return run_.EmulationRunning; }
+    bool StopRequested() const { return run_.StopRequested; }
+    // Frames completed in the current or last run (not capped like FrameCount).
+    std::int64_t FramesCompleted() const { return run_.FramesCompleted; }
+    RunEnd LastRunEnd() const { return run_.LastRunEnd; }
+    const std::uint8_t* RamPlane() const { return &board_->MachineMemory[pacmanhw::RamPlaneBase]; }
+    pacmanhw::Board& Board() { return *board_; }
+    const pacmanhw::Board& Board() const { return *board_; }
+    Z80Registers& Registers() { return registers_; }
+    // The driver of the current (or last) run.
+    const drivers::GameDriver& CurrentDriver() const { return *driver_; }
+
+    // ---- the main window's commands (commands.cpp) ----
+    void StartGame(std::int16_t index);  // Play item index; returns when the run has ended
+    void StopEmulationCommand();
+    void ResetGameCommand();
+    void FullScreenCommand();
+    void HelpContentsCommand();
+    // The main window is being closed: stops the run and stores its hi-score
+    // when the restore has happened. The caller then ends the program at once.
+    void MainWindowClosing();
+    // Enter while no game is on screen asks for the first game; the front
+    // end starts it once the key's event has been handled, never inside it.
+    std::optional<std::int16_t> TakeStartRequest();
+
+    // ---- keys (keyboard.cpp) ----
+    void HandleKeyDown(std::int16_t keyCode, std::int16_t shift);
+    void HandleKeyUp(std::int16_t keyCode, std::int16_t shift);
+    void ReleaseHeldKeys();
+    void EndKeyFrame();
+
+    // ---- pads (gamepad_input.cpp) ----
+    void InstallGamepads(platform::Gamepads* pads, StickWays ways);
+    void PollGamepads();
+    void ApplyPadState(const platform::PadState& held);
+    void ForgetPadPresses();
+
+    // ---- display modes (display_modes.cpp) ----
+    void ToggleFullScreen();
+    void LayoutDisplay();
+    std::int16_t FullScreen() const { return display_.Mode; }
+    void FollowScanLineSetting();
+    void SetViewScale(int scale);
+    int ViewScale() const { return display_.Scale; }
+
+    // ---- frame pacing (frame_pacing.cpp) ----
+    void InitFramePacing();
+    bool PacingAvailable() const { return pacing_.PacingAvailable; }
+    FramePacing& Pacing() { return pacing_; }
+    void StartFrameSlot();
+    void ThrottleWait();
+
+    // ---- hi-scores (hiscore_store.cpp) ----
+    void RestoreHiScores(const drivers::GameDriver& driver);
+    void StoreHiScores(const drivers::GameDriver& driver);
+    bool HiScoreStoreFailed() const { return store_.failed; }
+
+    // ---- ROM sets and memory (rom_loader.cpp, machine_setup.cpp) ----
+    bool LoadRomSet(const drivers::GameDriver& driver);
+    void FillMemory(std::int32_t start, std::int32_t count, std::uint8_t value);
+    void SetupMachine(const drivers::GameDriver& driver);
+
+    // ---- sound (run_sound.cpp) ----
+    void StartRunSound(const drivers::GameDriver& driver);
+    void PlayFrameSound();
+    void EndRunSound();
+
+  private:
+    bool PrepareMachine(const drivers::GameDriver& driver);
+    void ResetBoard();
+    void DrawFrame();
+    void NoteStore(std::optional<platform::StoreFailure> failure);
+    bool PressKey(std::int16_t code);
+    void ReleaseKey(std::int16_t code);
+    bool SoundWanted() const;
+    std::int64_t SlotTicks() const;
+    bool SleepUntil(std::int64_t sleepEnd, std::int64_t& now);
+
+    Platform services_;
+    EmulatorSettings settings_;
+    RunState run_;
+    Z80Registers registers_{};
+    std::unique_ptr<pacmanhw::Board> board_;
+    const drivers::GameDriver* driver_;
+    FramePacing pacing_;
+    KeyboardState keys_;
+    GamepadState pads_;
+    DisplayMode display_;
+    StoreOutcome store_;
+    RunSound sound_;
+    std::optional<std::int16_t> startRequest_;
+};
+
+}  // namespace emu
+
+#endif
