@@ -68,6 +68,74 @@ TEST(IniText, FormatReadsBackTheSame) {
     EXPECT_EQ(headless::ParseIni(text), sections);
 }
 
+// The store edits the file it finds: each case is the text on disk, the keys
+// saved, and the text written back.
+TEST(IniText, EditKeepsWhatItDoesNotOwnAndChangesOnlyTheSavedKeys) {
+    struct Case {
+        const char* name;
+        std::string text;
+        headless::IniSections changes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing to change", "; c\n\njunk\n[A]\nk = v \n", {}, "; c\n\njunk\n[A]\nk = v \n"},
+        {"a value replaced where it stands",
+         "; scores\n[A]\n# mine\nk = 1\nj=2\n\n[B]\nk=3\n",
+         {{"A", {{"k", "9"}}}},
+         "; scores\n[A]\n# mine\nk=9\nj=2\n\n[B]\nk=3\n"},
+        {"the last of a key twice, the one read",
+         "[A]\nk=1\nk=2\n",
+         {{"A", {{"k", "3"}}}},
+         "[A]\nk=1\nk=3\n"},
+        {"a new key after the last entry of its section",
+         "[A]\nk=1\n\n; before B\n[B]\nx=1\n",
+         {{"A", {{"n", "2"}, {"m", "3"}}}},
+         "[A]\nk=1\nm=3\nn=2\n\n; before B\n[B]\nx=1\n"},
+        {"a section twice: the new key goes into the last",
+         "[A]\nk=1\n[B]\nx=1\n[A]\nj=1\n[C]\n",
+         {{"A", {{"n", "2"}}}},
+         "[A]\nk=1\n[B]\nx=1\n[A]\nj=1\nn=2\n[C]\n"},
+        {"an empty section", "[A]\n; none yet\n", {{"A", {{"k", "1"}}}}, "[A]\nk=1\n; none yet\n"},
+        {"keys before every section are General",
+         "top=1\n[A]\nk=1\n",
+         {{"General", {{"top", "2"}, {"new", "3"}}}},
+         "top=2\nnew=3\n[A]\nk=1\n"},
+        {"new sections at the end, after lines that are not INI",
+         "[A]\nk=1\nthis line is junk",
+         {{"C", {{"c", "1"}}}, {"B", {{"b", "1"}}}},
+         "[A]\nk=1\nthis line is junk\n\n[B]\nb=1\n\n[C]\nc=1\n"},
+        {"the keys after a bad section line are not the section's",
+         "[A]\n[bad\nk=1\n",
+         {{"A", {{"k", "2"}}}},
+         "[A]\nk=2\n[bad\nk=1\n"},
+        {"a last line without its newline", "[A]\nk=1", {{"A", {{"j", "2"}}}}, "[A]\nk=1\nj=2\n"},
+        {"CRLF lines stay CRLF",
+         "; c\r\n[A]\r\nk=1\r\n",
+         {{"A", {{"k", "2"}, {"j", "3"}}}, {"B", {{"b", "4"}}}},
+         "; c\r\n[A]\r\nk=2\r\nj=3\r\n\r\n[B]\r\nb=4\r\n"},
+        {"an empty text is laid out as a new file",
+         "",
+         {{"B", {{"b", "1"}}}, {"A", {{"a", "1"}}}},
+         "[A]\na=1\n\n[B]\nb=1\n"},
+        {"control characters in a line are kept",
+         std::string("\x7f"
+                     "ELF\n\x01\x02\n[A]\nk=1\n"),
+         {{"A", {{"k", "2"}}}},
+         std::string("\x7f"
+                     "ELF\n\x01\x02\n[A]\nk=2\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string edited = headless::EditIni(c.text, c.changes);
+        EXPECT_EQ(edited, c.expected);
+        // What is read back is what was there with the changes made.
+        headless::IniSections expected = headless::SalvageIni(c.text);
+        for (const auto& [section, entries] : c.changes)
+            for (const auto& [key, value] : entries) expected[section][key] = value;
+        EXPECT_EQ(headless::SalvageIni(edited), expected);
+    }
+}
+
 class IniFile : public ::testing::Test {
   protected:
     std::filesystem::path File() const { return folder.Path() / "velbor.ini"; }
@@ -89,7 +157,8 @@ TEST_F(IniFile, RoundTripThroughTheFile) {
     EXPECT_EQ(ReadText(File()), "[MsPacmanHiScore]\n20107=7\n\n[PacmanHiScore]\n20104=81\n");
 }
 
-TEST_F(IniFile, GarbageReadsAsEmptyAndIsLeftUntilAWholeFileReplacesIt) {
+// Garbage is not the store's to throw away: the new section goes after it.
+TEST_F(IniFile, GarbageReadsAsEmptyAndIsKeptBeforeTheNewSettings) {
     const std::string garbage =
         "\x7f"
         "ELF binary junk\n\x01\x02";
@@ -99,7 +168,7 @@ TEST_F(IniFile, GarbageReadsAsEmptyAndIsLeftUntilAWholeFileReplacesIt) {
     EXPECT_EQ(ReadText(File()), garbage);  // reading changes nothing
     store.Save("Zepik", "PacmanHiScore", "20104", "80");
     store.Flush();
-    EXPECT_EQ(ReadText(File()), "[PacmanHiScore]\n20104=80\n");
+    EXPECT_EQ(ReadText(File()), garbage + "\n\n[PacmanHiScore]\n20104=80\n");
 }
 
 TEST_F(IniFile, SaveReplacesTheFileAtomicallyAndLeavesNoTemporaryFile) {
@@ -286,7 +355,7 @@ TEST_F(IniFile, AFailedWriteKeepsTheOldFileAndTheNextFlushTriesAgain) {
         }
         calls.failing = FailingCalls::Step::None;
         EXPECT_FALSE(store.Flush().has_value());
-        EXPECT_EQ(ReadText(File()), "[PacmanHiScore]\n20104=2\n");
+        EXPECT_EQ(ReadText(File()), "; the user's own comment\n[PacmanHiScore]\n20104=2\n");
         EXPECT_FALSE(store.Flush().has_value());  // nothing left to write
     }
 }
