@@ -7,34 +7,32 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
-#include "control/program_state.h"
-#include "drivers/describe_driver.h"
 #include "drivers/modules.h"
-#include "hardware/board_state.h"
-#include "hardware/graphics_decoder.h"
-#include "hardware/memory_planes.h"
-#include "hardware/tile_tables.h"
+#include "hardware/board.h"
 
 // The AccessPlane a driver's memory map gives, applied as the machine setup
 // does it: entries 1.. in order, each Start through Start + Length inclusive,
 // into a zeroed plane.
-inline void ApplyMemoryMap(const drivers::GameDriver& driver) {
-    std::fill_n(&pacmanhw::AccessByte(0), 0x10000, 0);
+inline void ApplyMemoryMap(pacmanhw::Board& board, const drivers::GameDriver& driver) {
+    std::fill_n(&board.AccessByte(0), 0x10000, 0);
     for (std::size_t k = 1; k < driver.MemoryMap.size(); ++k) {
         const drivers::MemoryRegion& region = driver.MemoryMap[k];
         for (std::int32_t a = region.Start; a <= region.Start + region.Length; ++a) {
-            pacmanhw::AccessByte(static_cast<std::uint16_t>(a)) = region.AccessType;
+            board.AccessByte(static_cast<std::uint16_t>(a)) = region.AccessType;
         }
     }
 }
 
+// A fresh board with the Pacman palettes (not the black ones), on the heap:
+// a board is too large for a test's stack.
 class BoardTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        emu::ResetProgramState();
-        drivers::DescribeDriver(drivers::pacman::Driver);  // its palettes, not the black ones
-    }
+    BoardTest() { board.UsePalettes(drivers::pacman::Driver.Palette); }
+
+    std::unique_ptr<pacmanhw::Board> boardObject = std::make_unique<pacmanhw::Board>();
+    pacmanhw::Board& board = *boardObject;
 };
 
 #endif

@@ -61,18 +61,18 @@ constexpr std::array<std::uint8_t, 10> kBdos = {
 
 enum BdosFunction : std::uint8_t { ConsoleOutput = 2, PrintString = 9 };
 
+// The handled variant's memory comes first, so a handler call costs one load
+// or store from the context (the benchmark times the core, not the handlers).
 struct Session {
-    std::uint8_t* ram = nullptr;  // the 64 KiB the program sees
+    std::uint8_t* flatRam = nullptr;  // the handled variant's 64 KiB
+    std::uint8_t* ram = nullptr;      // the 64 KiB the program sees
     std::string output{};
     std::uint8_t function = 0;
     std::uint8_t low = 0;
     bool exited = false;
 };
 
-// The handlers are plain functions, so the running session is process-wide.
-Session* session = nullptr;
-
-void PrintFrom(std::uint16_t address) {
+void PrintFrom(Session* session, std::uint16_t address) {
     for (std::size_t n = 0; n < kAddressSpace; ++n) {
         const char c = static_cast<char>(session->ram[static_cast<std::uint16_t>(address + n)]);
         if (c == '$') return;
@@ -80,54 +80,59 @@ void PrintFrom(std::uint16_t address) {
     }
 }
 
-void CallBdos(std::uint8_t high) {
+void CallBdos(Session* session, std::uint8_t high) {
     const auto de = static_cast<std::uint16_t>(high << 8 | session->low);
     switch (session->function) {
         case ConsoleOutput: session->output += static_cast<char>(session->low); break;
-        case PrintString: PrintFrom(de); break;
+        case PrintString: PrintFrom(session, de); break;
         default:
             session->output +=
                 "[unsupported BDOS function " + std::to_string(session->function) + "]";
     }
 }
 
-void OnPort(std::uint16_t port, std::uint8_t value) {
+void OnPort(void* context, std::uint16_t port, std::uint8_t value) {
+    auto* session = static_cast<Session*>(context);
     switch (port) {
         case PortFunction: session->function = value; break;
         case PortLow: session->low = value; break;
-        case PortHigh: CallBdos(value); break;
+        case PortHigh: CallBdos(session, value); break;
         case PortExit: session->exited = true; break;
         default: break;
     }
 }
 
-// The handled variant's memory, kept apart from the session so a handler call
-// costs one load or store (the benchmark times the core, not the handlers).
-std::uint8_t* flatRam = nullptr;
-
-std::uint8_t ReadFlat(std::uint16_t address) {
-    return flatRam[address];
+std::uint8_t ReadFlat(void* context, std::uint16_t address) {
+    return static_cast<Session*>(context)->flatRam[address];
 }
 
-void WriteFlat(std::uint16_t address, std::uint8_t value) {
-    flatRam[address] = value;
+void WriteFlat(void* context, std::uint16_t address, std::uint8_t value) {
+    static_cast<Session*>(context)->flatRam[address] = value;
     if (address >= PortFunction && address <= PortExit) [[unlikely]]
-        OnPort(address, value);
+        OnPort(context, address, value);
 }
 
 // The core built over ReadFlat and WriteFlat, so the handler calls inline.
 struct FlatBus {
+    Session* session;
     static constexpr bool CodeInRom = false;
     static constexpr bool HandlersRaiseRequest = false;  // the console ports raise nothing
-    static std::uint8_t read(std::uint16_t address) { return ReadFlat(address); }
-    static void write(std::uint16_t address, std::uint8_t value) { WriteFlat(address, value); }
+    std::uint8_t read(std::uint16_t address) const { return ReadFlat(session, address); }
+    void write(std::uint16_t address, std::uint8_t value) const {
+        WriteFlat(session, address, value);
+    }
     static std::uint8_t in(std::uint16_t /*port*/) { return 0xFF; }
 };
 
-void RunFlatCore(std::uint8_t* memory, Z80Registers* registers, std::int32_t* cycleBudget,
-                 std::uint32_t* interruptRequest, std::uint8_t interruptVector) {
-    velbor::z80::Core<FlatBus> core(memory, interruptRequest, FlatBus{});
-    *cycleBudget = core.run(*registers, *cycleBudget, interruptVector);
+// One slice through the plain entry point, or through the core built over the bus.
+void RunSlice(bool bound, Session& session, std::uint8_t* memory, const MemoryHandlers& handlers,
+              Z80Registers& registers, std::int32_t& budget, std::uint32_t& request) {
+    if (!bound) {
+        EXECZ80(memory, &registers, &handlers, &budget, &request, 0);
+        return;
+    }
+    velbor::z80::Core<FlatBus> core(memory, &request, FlatBus{&session});
+    budget = core.run(registers, budget, 0);
 }
 
 void Install(std::uint8_t* ram, const std::vector<std::uint8_t>& image) {
@@ -148,14 +153,12 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
     std::vector<std::uint8_t> flat(kAddressSpace, 0);
     const bool handled = memory != CpmMemory::Plain;
     const bool bound = memory == CpmMemory::HandledBound;
-    Session current{.ram = handled ? flat.data() : block.data() + Z80RamPlane};
-    session = &current;
-    flatRam = flat.data();
+    Session current{.flatRam = flat.data(),
+                    .ram = handled ? flat.data() : block.data() + Z80RamPlane};
     Install(current.ram, image);
     std::fill_n(block.begin() + Z80AccessPlane, kAddressSpace,
                 handled ? AccessHandled : AccessPlain);
-    const MemoryHandlers handlers{ReadFlat, handled ? WriteFlat : OnPort};
-    if (bound) Z80BindCore(handlers, &RunFlatCore);
+    const MemoryHandlers handlers{ReadFlat, handled ? WriteFlat : OnPort, &current};
 
     Z80Registers registers{};
     RESETZ80(&registers);
@@ -164,12 +167,9 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
     std::uint64_t run = 0;
     while (!current.exited && !registers.Halted && run < limit) {
         std::int32_t budget = kSlice;
-        EXECZ80(block.data(), &registers, &handlers, &budget, &request, 0);
+        RunSlice(bound, current, block.data(), handlers, registers, budget, request);
         run += static_cast<std::uint64_t>(kSlice - budget);
     }
-    if (bound) Z80BindCore(handlers, nullptr);
-    session = nullptr;
-    flatRam = nullptr;
     const CpmEnd end = current.exited     ? CpmEnd::Exited
                        : registers.Halted ? CpmEnd::Halted
                                           : CpmEnd::OutOfTime;

@@ -12,7 +12,7 @@
 
 // How the program's 64 KiB reach the core: straight from the RamPlane, or every
 // access through ReadHandler / WriteHandler over a flat array, called through
-// EXECZ80's function pointers or by name from a build of the core bound to them.
+// EXECZ80's function pointers or by name from a build of the core over them.
 enum class CpmMemory { Plain, Handled, HandledBound };
 
 enum class CpmEnd {

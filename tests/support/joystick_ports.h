@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "hardware/io_handlers.h"
+#include "hardware/board.h"
 
 namespace testing_support {
 
 // The joystick as both ports show it: "U", "D", "L", "R" for each bit pulled low.
-inline std::string Stick() {
-    const std::uint8_t port0 = pacmanhw::ReadHandler(0x5000), port1 = pacmanhw::ReadHandler(0x5040);
+inline std::string Stick(pacmanhw::Board& board) {
+    const std::uint8_t port0 = board.ReadHandler(0x5000), port1 = board.ReadHandler(0x5040);
     EXPECT_EQ(port0 & 15, port1 & 15) << "both ports carry the same joystick";
     std::string stick;
     if (!(port0 & 1)) stick += "U";

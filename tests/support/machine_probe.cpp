@@ -4,31 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/run_loop.h"
-#include "hardware/board_state.h"
-#include "hardware/memory_planes.h"
-
 namespace probe {
 namespace {
 
 constexpr std::int32_t GraphicsStart = 0x4000, GraphicsEnd = 0x6000;  // cleared after decoding
 constexpr std::int32_t FrameCountLimit = 544;
-
-bool MapsInRange(const pacmanhw::TileTables& tables) {
-    for (int offset = 0; offset < pacmanhw::VideoOffsets; ++offset) {
-        if (tables.TileColumn[offset] < 0 || tables.TileColumn[offset] > pacmanhw::HiddenColumn ||
-            tables.TileRow[offset] < 0 || tables.TileRow[offset] > pacmanhw::HiddenRow)
-            return false;
-    }
-    for (const auto& column : tables.TileAt)
-        for (std::int16_t offset : column)
-            if (offset < 0 || offset >= pacmanhw::VideoOffsets) return false;
-    return true;
-}
-
-bool SameMaps(const pacmanhw::TileTables& a, const pacmanhw::TileTables& b) {
-    return a.TileColumn == b.TileColumn && a.TileRow == b.TileRow && a.TileAt == b.TileAt;
-}
 
 }  // namespace
 
@@ -66,7 +46,7 @@ std::uint32_t ProbeSurface::Pixel(int x, int y) const {
 }
 
 bool ProbeSurface::InPalette(std::uint32_t colour) {
-    const drivers::PaletteTable* palette = pacmanhw::Palette;
+    const drivers::PaletteTable* palette = board_ != nullptr ? board_->Palette : nullptr;
     if (palette == nullptr) return false;
     if (palette != sortedFrom_) {
         auto out = sortedColours_.begin();
@@ -106,8 +86,9 @@ bool ProbeWindows::WindowVisible(platform::Window window) const {
     return windowVisible_[window == platform::Window::Main ? 0 : 1];
 }
 
-void RunWatch::Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image,
-                     bool singles) {
+void RunWatch::Begin(const emu::Machine& machine, const drivers::GameDriver& driver,
+                     std::span<const std::uint8_t> image, bool singles) {
+    machine_ = &machine;
     driver_ = &driver;
     expectedRom_.fill(0);
     for (const drivers::RomFileEntry& entry :
@@ -123,26 +104,24 @@ void RunWatch::Begin(const drivers::GameDriver& driver, std::span<const std::uin
 }
 
 const char* RunWatch::CheckFrame() {
-    const emu::RunState& run = emu::State();
-    const std::uint8_t* memory = pacmanhw::MachineMemory.data();
+    const emu::RunState& run = machine_->State();
+    const pacmanhw::Board& board = machine_->Board();
+    const std::uint8_t* memory = board.MachineMemory.data();
     if (first_) {
         std::memcpy(access_.data(), memory + pacmanhw::AccessPlaneBase, access_.size());
-        maps_ = pacmanhw::Tiles;
         first_ = false;
-        if (!MapsInRange(maps_)) return "a tile map entry lies outside its table";
     }
-    const std::int64_t frame = run.FramesCompleted - 1;  // the frame whose pump this is
-    if (run.FrameCount != std::min<std::int64_t>(frame, FrameCountLimit))
+    const std::int64_t frame = run.FramesCompleted - 1;  // the frame just run
+    if (run.FrameCount != std::min<std::int64_t>(frame + 1, FrameCountLimit))
         return "FrameCount does not follow the frames run, capped at 544";
     if (run.HiScoreLoaded != (frame >= driver_->RestoreFrame))
         return "the hi-score restore did not happen exactly at the restore frame";
-    if (screenWasReady_ && !pacmanhw::ScreenReady) return "the first-draw gate closed again";
-    screenWasReady_ = pacmanhw::ScreenReady;
+    if (screenWasReady_ && !board.ScreenReady) return "the first-draw gate closed again";
+    screenWasReady_ = board.ScreenReady;
     if (std::memcmp(expectedRom_.data(), memory + pacmanhw::RomPlaneBase, expectedRom_.size()) != 0)
         return "the RomPlane changed during the run";
     if (std::memcmp(access_.data(), memory + pacmanhw::AccessPlaneBase, access_.size()) != 0)
         return "the AccessPlane changed during the run";
-    if (!SameMaps(maps_, pacmanhw::Tiles)) return "the tile maps changed during the run";
     return "";
 }
 

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "control/machine.h"
 #include "drivers/game_driver.h"
-#include "hardware/tile_tables.h"
+#include "hardware/board.h"
 #include "platform/picture_surface.h"
 #include "platform/window_system.h"
 
@@ -35,6 +36,8 @@ struct PixelSet {
 class ProbeSurface final : public platform::PictureSurface {
   public:
     explicit ProbeSurface(int scale, bool logCalls = false);
+    // The board whose palettes the colours drawn must come from.
+    void WatchBoard(const pacmanhw::Board* board) { board_ = board; }
 
     void Clear() override;
     void Resize(int width, int height) override;
@@ -59,6 +62,7 @@ class ProbeSurface final : public platform::PictureSurface {
     void Plot(int x, int y, std::uint32_t colour) override;
     bool InPalette(std::uint32_t colour);
 
+    const pacmanhw::Board* board_ = nullptr;
     int extentWidth_, extentHeight_;
     int width_ = 0, height_ = 0;
     bool logCalls_;
@@ -90,6 +94,11 @@ class ProbeWindows final : public platform::WindowSystem {
     void SetStopEmulationEnabled(bool enabled) override { stopEnabled_ = enabled; }
 
     void SetHook(std::function<void()> hook) { hook_ = std::move(hook); }
+    // The board whose palettes both surfaces check colours against.
+    void WatchBoard(const pacmanhw::Board* board) {
+        main_.WatchBoard(board);
+        fullScreen_.WatchBoard(board);
+    }
     void SetNestedHook(std::function<void()> hook) { nestedHook_ = std::move(hook); }
     ProbeSurface& Probe(int index) { return index == 0 ? main_ : fullScreen_; }
     std::int64_t Pumps() const { return pumps_; }
@@ -108,23 +117,22 @@ class ProbeWindows final : public platform::WindowSystem {
 
 // What a run must leave alone, checked after every frame: the RomPlane as the
 // loader filled it (the graphics images cleared once decoded), the AccessPlane
-// and the tile maps as set up, every tile map entry inside its table, and the
-// frame counter and the two one-way flags of the run.
+// as set up, and the frame counter and the two one-way flags of the run.
 class RunWatch {
   public:
     // image: the bytes of the driver's combined file, or, with singles, the
     // image its single files were cut from at their load offsets.
-    void Begin(const drivers::GameDriver& driver, std::span<const std::uint8_t> image,
-               bool singles);
+    void Begin(const emu::Machine& machine, const drivers::GameDriver& driver,
+               std::span<const std::uint8_t> image, bool singles);
     // Called from the event pump of each frame; returns the first broken
     // invariant, or an empty text.
     const char* CheckFrame();
 
   private:
+    const emu::Machine* machine_ = nullptr;
     const drivers::GameDriver* driver_ = nullptr;
     std::array<std::uint8_t, 0x10000> expectedRom_{};
     std::array<std::uint8_t, 0x10000> access_{};
-    pacmanhw::TileTables maps_{};
     bool first_ = true, screenWasReady_ = false;
 };
 

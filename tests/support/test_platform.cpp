@@ -6,8 +6,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "control/emu.h"
-
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -56,14 +54,10 @@ std::vector<std::uint8_t> ProgramImage(std::string_view name) {
     return bytes;
 }
 
-TestPlatform::TestPlatform(const std::string& romDirectory) : files(romDirectory) {
-    emu::ResetProgramState();
-    emu::InstallPlatform({&windows, &settings, &files, &counter, &messages, &help});
-}
+TestPlatform::TestPlatform(const std::string& romDirectory) : files(romDirectory) {}
 
-TestPlatform::~TestPlatform() {
-    windows.SetPumpHook({});
-    emu::InstallPlatform({});
+emu::Platform TestPlatform::Services() {
+    return {&windows, &settings, &files, &counter, &messages, &help};
 }
 
 std::string Stored(headless::IniSettingsStore& store, const std::string& section, int address) {

@@ -1,5 +1,4 @@
-// Test support: the headless platform installed for the emu module with the
-// fakes of fakes.h, the process-wide state put back to program start,
+// Test support: a machine on the headless platform with the fakes of fakes.h,
 // temporary folders and whole files, and the test programs the build assembles.
 #ifndef VELBOR_TESTS_SUPPORT_TEST_PLATFORM_H
 #define VELBOR_TESTS_SUPPORT_TEST_PLATFORM_H
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/machine.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/ini_settings_store.h"
@@ -46,14 +46,16 @@ void WriteText(const std::filesystem::path& path, std::string_view text);
 // image is missing.
 std::vector<std::uint8_t> ProgramImage(std::string_view name);
 
-// The platform the emu module runs on in a test; the constructor installs it and
-// returns every process-wide state of the module and the board to program start.
+// The platform a machine runs on in a test, and a fresh machine on it (its
+// counter, the fake, already tested).
 class TestPlatform {
   public:
     explicit TestPlatform(const std::string& romDirectory = {});
-    ~TestPlatform();
     TestPlatform(const TestPlatform&) = delete;
     TestPlatform& operator=(const TestPlatform&) = delete;
+
+    // The services as a machine takes them.
+    emu::Platform Services();
 
     headless::HeadlessWindowSystem windows;
     headless::IniSettingsStore settings;
@@ -61,6 +63,7 @@ class TestPlatform {
     FakeCounter counter;
     RecordingMessageBox messages;
     RecordingHelpViewer help;
+    emu::Machine machine{Services()};
 };
 
 // The stored text of a hi-score key, or "" when it is missing.
