@@ -8,9 +8,10 @@
 
 namespace platform {
 
-// The board's controls a pad drives, in the order of a PadState's bits.
-enum class PadControl : std::size_t { Up, Down, Left, Right, Coin, Start1, Start2 };
-constexpr std::size_t PadControlCount = 7;
+// The board's controls a pad drives, in the order of a PadState's bits. Back
+// is the pad's Back or Select button: not a board control, it leaves the game.
+enum class PadControl : std::size_t { Up, Down, Left, Right, Coin, Start1, Start2, Back };
+constexpr std::size_t PadControlCount = 8;
 
 // Held controls: a bit is set while any connected pad holds that control.
 using PadState = std::bitset<PadControlCount>;

@@ -10,7 +10,7 @@ packages=(
   z80asm
   xvfb xauth desktop-file-utils
   clang clang-format libclang-rt-14-dev git
-  libsdl2-dev libarchive-dev zip p7zip-full
+  libsdl2-dev libarchive-dev zip p7zip-full dbus-daemon
   xdotool x11-apps x11-utils libxcb1-dev
   x11-xkb-utils imagemagick
 )

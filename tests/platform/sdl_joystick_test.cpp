@@ -1,0 +1,456 @@
+// The SDL devices as pads without hardware, through SDL's virtual joysticks:
+// a joystick SDL has no mapping for read as a plain joystick, a mapped pad
+// through its controller layout, and the user's mapping file turning the one
+// into the other.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/gamepad.h"
+#include "tests/support/virtual_pad.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Bit;
+using platform::PadControl;
+using platform::PadState;
+
+PadState Holding(std::initializer_list<PadControl> controls) {
+    PadState held;
+    for (PadControl control : controls) held.set(Bit(control));
+    return held;
+}
+
+constexpr int Inside = 32767 * 29 / 100, Outside = 32767 * 31 / 100;  // of the dead zone
+constexpr const char* StickName = "Velbor test stick";
+
+// A joystick of no known type, so that SDL has no controller mapping for
+// it: three axes, one hat, six buttons. Its vendor tells two sticks apart
+// (and gives it a GUID a mapping can name).
+int AttachPlainStick(Uint16 vendor = 0x1234) {
+    SDL_VirtualJoystickDesc description{};
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    description.naxes = 3;
+    description.nhats = 1;
+    description.nbuttons = 6;
+    description.vendor_id = vendor;
+    description.product_id = 0x5678;
+    description.name = StickName;
+    return SDL_JoystickAttachVirtualEx(&description);
+}
+
+// A virtual device plugged in until unplugged, moved through SDL's joystick calls.
+class VirtualDevice {
+  public:
+    explicit VirtualDevice(int deviceIndex) {
+        EXPECT_GE(deviceIndex, 0) << SDL_GetError();
+        joystick_ = SDL_JoystickOpen(deviceIndex);
+        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+    }
+    ~VirtualDevice() { Unplug(); }
+    VirtualDevice(const VirtualDevice&) = delete;
+    VirtualDevice& operator=(const VirtualDevice&) = delete;
+
+    void Button(int button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    }
+    void Axis(int axis, int value) {
+        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+    }
+    void Hat(Uint8 value) { SDL_JoystickSetVirtualHat(joystick_, 0, value); }
+    std::string Guid() const {
+        char text[33];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
+        return text;
+    }
+    void Unplug() {
+        if (!joystick_) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+            if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
+        }
+    }
+
+  private:
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+// A folder of its own under the temporary folder, removed with its contents.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string name = (fs::temp_directory_path() / "velbor-joystick-XXXXXX").string();
+        EXPECT_NE(mkdtemp(name.data()), nullptr);
+        path_ = name;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+// An environment variable set or unset for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        Set(value);
+    }
+    ~ScopedEnv() { Set(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    void Set(const std::optional<std::string>& value) {
+        if (value)
+            setenv(name_, value->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The joystick subsystem stays up through each test, so that a virtual
+// device can be made before the pads start, and the pads never read the
+// user's own mapping file.
+class SdlJoystickTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+
+    TemporaryFolder config;
+};
+
+TEST_F(SdlJoystickTest, APlainStickSteersByItsFirstTwoAxesAndItsHat) {
+    sdlplatform::SdlGamepads pads(config.Path());
+    ASSERT_TRUE(pads.Available()) << SDL_GetError();
+    VirtualDevice stick(AttachPlainStick());
+    EXPECT_TRUE(pads.Poll().none());
+    ASSERT_EQ(pads.PadCount(), 1);
+    EXPECT_EQ(pads.PlainJoystickCount(), 1);
+    struct Case {
+        int axis;
+        int value;
+        PadState held;
+    };
+    const Case axes[] = {
+        {0, -Inside, {}},
+        {0, -Outside, Holding({PadControl::Left})},
+        {0, Inside, {}},
+        {0, Outside, Holding({PadControl::Right})},
+        {1, -Inside, {}},
+        {1, -Outside, Holding({PadControl::Up})},
+        {1, 32767, Holding({PadControl::Down})},
+        {2, -32768, {}},  // the third axis is not read
+        {2, 32767, {}},
+    };
+    for (const Case& c : axes) {
+        stick.Axis(c.axis, c.value);
+        EXPECT_EQ(pads.Poll(), c.held) << "axis " << c.axis << " at " << c.value;
+        stick.Axis(c.axis, 0);
+        EXPECT_TRUE(pads.Poll().none());
+    }
+    struct HatCase {
+        Uint8 hat;
+        PadState held;
+    };
+    const HatCase hats[] = {
+        {SDL_HAT_UP, Holding({PadControl::Up})},
+        {SDL_HAT_DOWN, Holding({PadControl::Down})},
+        {SDL_HAT_LEFT, Holding({PadControl::Left})},
+        {SDL_HAT_RIGHT, Holding({PadControl::Right})},
+        {SDL_HAT_RIGHTUP, Holding({PadControl::Right, PadControl::Up})},
+        {SDL_HAT_LEFTDOWN, Holding({PadControl::Left, PadControl::Down})},
+    };
+    for (const HatCase& c : hats) {
+        stick.Hat(c.hat);
+        EXPECT_EQ(pads.Poll(), c.held) << "hat " << int{c.hat};
+        stick.Hat(SDL_HAT_CENTERED);
+        EXPECT_TRUE(pads.Poll().none());
+    }
+    stick.Axis(0, -32768);  // the axes and the hat add up
+    stick.Hat(SDL_HAT_UP);
+    EXPECT_EQ(pads.Poll(), Holding({PadControl::Left, PadControl::Up}));
+}
+
+TEST_F(SdlJoystickTest, APlainSticksButtonsZeroToThreeAreCoinStartOneStartTwoAndCoin) {
+    sdlplatform::SdlGamepads pads(config.Path());
+    ASSERT_TRUE(pads.Available()) << SDL_GetError();
+    VirtualDevice stick(AttachPlainStick());
+    const PadState expected[] = {
+        Holding({PadControl::Coin}),
+        Holding({PadControl::Start1}),
+        Holding({PadControl::Start2}),
+        Holding({PadControl::Coin}),
+        {},
+        {},  // buttons 4 and 5 are not read
+    };
+    for (int button = 0; button < 6; ++button) {
+        stick.Button(button, true);
+        EXPECT_EQ(pads.Poll(), expected[button]) << "button " << button;
+        stick.Button(button, false);
+        EXPECT_TRUE(pads.Poll().none());
+    }
+}
+
+TEST_F(SdlJoystickTest, APlainStickIsNamedOnStderrOnceAndLetsGoWhenUnplugged) {
+    sdlplatform::SdlGamepads pads(config.Path());
+    ASSERT_TRUE(pads.Available()) << SDL_GetError();
+    testing::internal::CaptureStderr();
+    {
+        VirtualDevice stick(AttachPlainStick());
+        stick.Button(0, true);
+        stick.Hat(SDL_HAT_LEFT);
+        EXPECT_EQ(pads.Poll(), Holding({PadControl::Coin, PadControl::Left}));
+        stick.Unplug();
+        EXPECT_TRUE(pads.Poll().none());
+        EXPECT_EQ(pads.PadCount(), 0);
+    }
+    VirtualDevice again(AttachPlainStick());  // the same stick plugged back in
+    pads.Poll();
+    VirtualDevice other(AttachPlainStick(0x4321));
+    pads.Poll();
+    EXPECT_EQ(pads.PadCount(), 2);
+    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 2u) << "one line for each of the two sticks";
+    const std::string start = std::string("velbor: joystick ") + StickName +
+                              " has no controller mapping; used as a plain joystick: ";
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    EXPECT_NE(lines[0].find(again.Guid()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(other.Guid()), std::string::npos) << lines[1];
+    EXPECT_NE(lines[0].find((config.Path() / "gamecontrollerdb.txt").string()), std::string::npos)
+        << "says where a mapping for it can go: " << lines[0];
+}
+
+TEST_F(SdlJoystickTest, AMappedPadsButtonsAndLeftStickDriveTheControls) {
+    sdlplatform::SdlGamepads pads(config.Path());
+    ASSERT_TRUE(pads.Available()) << SDL_GetError();
+    testing::internal::CaptureStderr();
+    VirtualDevice pad(testing_support::AttachVirtualPad());
+    EXPECT_TRUE(pads.Poll().none());
+    EXPECT_EQ(pads.PadCount(), 1);
+    EXPECT_EQ(pads.PlainJoystickCount(), 0) << "a game controller is opened only as one";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    struct Case {
+        SDL_GameControllerButton button;
+        PadState held;
+    };
+    const Case buttons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Holding({PadControl::Up})},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Holding({PadControl::Down})},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Holding({PadControl::Left})},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Holding({PadControl::Right})},
+        {SDL_CONTROLLER_BUTTON_START, Holding({PadControl::Start1})},
+        {SDL_CONTROLLER_BUTTON_A, Holding({PadControl::Start1})},
+        {SDL_CONTROLLER_BUTTON_B, Holding({PadControl::Start2})},
+        {SDL_CONTROLLER_BUTTON_X, Holding({PadControl::Coin})},
+        {SDL_CONTROLLER_BUTTON_Y, Holding({PadControl::Coin})},
+        {SDL_CONTROLLER_BUTTON_BACK, Holding({PadControl::Back})},
+        {SDL_CONTROLLER_BUTTON_GUIDE, {}},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, {}},
+    };
+    for (const Case& c : buttons) {
+        pad.Button(c.button, true);
+        EXPECT_EQ(pads.Poll(), c.held) << SDL_GameControllerGetStringForButton(c.button);
+        pad.Button(c.button, false);
+        EXPECT_TRUE(pads.Poll().none());
+    }
+    struct AxisCase {
+        SDL_GameControllerAxis axis;
+        int value;
+        PadState held;
+    };
+    const AxisCase axes[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, -Inside, {}},
+        {SDL_CONTROLLER_AXIS_LEFTX, -Outside, Holding({PadControl::Left})},
+        {SDL_CONTROLLER_AXIS_LEFTY, Outside, Holding({PadControl::Down})},
+        {SDL_CONTROLLER_AXIS_RIGHTX, -32768, {}},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, {}},
+    };
+    for (const AxisCase& c : axes) {
+        pad.Axis(c.axis, c.value);
+        EXPECT_EQ(pads.Poll(), c.held)
+            << SDL_GameControllerGetStringForAxis(c.axis) << " " << c.value;
+        pad.Axis(c.axis, 0);
+        EXPECT_TRUE(pads.Poll().none());
+    }
+}
+
+TEST_F(SdlJoystickTest, APadAndAPlainStickTogetherAddUp) {
+    sdlplatform::SdlGamepads pads(config.Path());
+    ASSERT_TRUE(pads.Available()) << SDL_GetError();
+    VirtualDevice pad(testing_support::AttachVirtualPad());
+    VirtualDevice stick(AttachPlainStick());
+    pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+    stick.Hat(SDL_HAT_DOWN);
+    EXPECT_EQ(pads.Poll(), Holding({PadControl::Back, PadControl::Down}));
+    EXPECT_EQ(pads.PadCount(), 2);
+    EXPECT_EQ(pads.PlainJoystickCount(), 1);
+    pad.Unplug();
+    EXPECT_EQ(pads.Poll(), Holding({PadControl::Down}));
+    EXPECT_EQ(pads.PlainJoystickCount(), 1);
+}
+
+// A mapping for the plain stick's GUID that makes it a game controller with
+// its buttons in another order than the plain use has them: button 2 is A
+// (Start1, plainly Start2), 0 is B (Start2, plainly Coin), 1 is X (Coin,
+// plainly Start1) and 3 is Back (plainly Coin).
+std::string StickMapping(const std::string& guid) {
+    return "# a comment line\n" + guid +
+           ",Velbor mapped stick,a:b2,b:b0,x:b1,back:b3,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
+           "dpright:h0.2,leftx:a0,lefty:a1,platform:Linux,\n";
+}
+
+// The GUID of the plain stick of that vendor, read off one plugged in for
+// the purpose. SDL keeps the mappings it was given while its joysticks run,
+// so each case maps a stick of its own.
+std::string PlainStickGuid(Uint16 vendor) {
+    VirtualDevice stick(AttachPlainStick(vendor));
+    return stick.Guid();
+}
+
+TEST_F(SdlJoystickTest, TheMappingFileMakesAPlainStickAControllerWithItsButtons) {
+    for (const bool pluggedFirst : {true, false}) {
+        SCOPED_TRACE(pluggedFirst ? "plugged in before the start" : "plugged in during the run");
+        const Uint16 vendor = pluggedFirst ? 0x1001 : 0x1002;
+        WriteFile(config.Path() / "gamecontrollerdb.txt", StickMapping(PlainStickGuid(vendor)));
+        std::optional<VirtualDevice> stick;
+        if (pluggedFirst) {
+            stick.emplace(AttachPlainStick(vendor));
+            // Another user of SDL's joysticks may have taken the hot-plug events.
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
+        }
+        testing::internal::CaptureStderr();
+        sdlplatform::SdlGamepads pads(config.Path());
+        ASSERT_TRUE(pads.Available()) << SDL_GetError();
+        if (!pluggedFirst) stick.emplace(AttachPlainStick(vendor));
+        EXPECT_TRUE(pads.Poll().none());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(pads.PadCount(), 1);
+        EXPECT_EQ(pads.PlainJoystickCount(), 0);
+        const PadState expected[] = {
+            Holding({PadControl::Start2}),
+            Holding({PadControl::Coin}),
+            Holding({PadControl::Start1}),
+            Holding({PadControl::Back}),
+        };
+        for (int button = 0; button < 4; ++button) {
+            stick->Button(button, true);
+            EXPECT_EQ(pads.Poll(), expected[button]) << "button " << button;
+            stick->Button(button, false);
+        }
+        stick->Hat(SDL_HAT_LEFT);
+        EXPECT_EQ(pads.Poll(), Holding({PadControl::Left}));
+    }
+}
+
+TEST_F(SdlJoystickTest, TheMappingFileIsFoundWhereTheEnvironmentSaysByDefault) {
+    const fs::path elsewhere = config.Path() / "elsewhere";
+    const fs::path xdgFile = config.Path() / "velbor" / "gamecontrollerdb.txt";
+    const fs::path homeFile = config.Path() / ".config" / "velbor" / "gamecontrollerdb.txt";
+    struct Case {
+        const char* where;
+        std::optional<std::string> configHome, home, sdlFile;
+        fs::path file;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME", config.Path().string(), elsewhere.string(), std::nullopt, xdgFile,
+         true},
+        {"HOME without XDG_CONFIG_HOME", std::nullopt, config.Path().string(), std::nullopt,
+         homeFile, true},
+        {"HOME for a relative XDG_CONFIG_HOME", "relative", config.Path().string(), std::nullopt,
+         homeFile, true},
+        {"not HOME when XDG_CONFIG_HOME is set", elsewhere.string(), config.Path().string(),
+         std::nullopt, homeFile, false},
+        {"SDL_GAMECONTROLLERCONFIG_FILE", elsewhere.string(), elsewhere.string(),
+         (config.Path() / "sdl.txt").string(), config.Path() / "sdl.txt", true},
+    };
+    Uint16 vendor = 0x2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ++vendor;
+        WriteFile(c.file, StickMapping(PlainStickGuid(vendor)));
+        const ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome), home("HOME", c.home),
+            sdlFile("SDL_GAMECONTROLLERCONFIG_FILE", c.sdlFile);
+        // SDL reads SDL_GAMECONTROLLERCONFIG_FILE as its joysticks start:
+        // here they start with the pads, as in the program.
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        testing::internal::CaptureStderr();
+        {
+            sdlplatform::SdlGamepads pads;
+            ASSERT_TRUE(pads.Available()) << SDL_GetError();
+            VirtualDevice stick(AttachPlainStick(vendor));
+            stick.Button(3, true);
+            EXPECT_EQ(pads.Poll(), Holding({c.mapped ? PadControl::Back : PadControl::Coin}));
+            EXPECT_EQ(pads.PlainJoystickCount(), c.mapped ? 0 : 1);
+        }
+        testing::internal::GetCapturedStderr();  // the plain stick's line
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        fs::remove(c.file);
+    }
+}
+
+TEST_F(SdlJoystickTest, AnUnreadableMappingFileIsNamedOnceAndThePadsStillWork) {
+    fs::create_directories(config.Path() / "gamecontrollerdb.txt");  // a folder, not a file
+    testing::internal::CaptureStderr();
+    sdlplatform::SdlGamepads pads(config.Path());
+    ASSERT_TRUE(pads.Available()) << SDL_GetError();
+    VirtualDevice pad(testing_support::AttachVirtualPad());
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(pads.Poll(), Holding({PadControl::Start1}));
+    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string start = "velbor: cannot read controller mappings from " +
+                              (config.Path() / "gamecontrollerdb.txt").string() + ": ";
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), start.size()) << "ends with SDL's error";
+}
+
+TEST_F(SdlJoystickTest, NoMappingFileAndNoDevicesPrintNothing) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        sdlplatform::SdlGamepads pads(config.Path() / "missing");
+        EXPECT_TRUE(pads.Poll().none());
+        EXPECT_EQ(pads.PadCount(), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
