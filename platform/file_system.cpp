@@ -11,11 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
-#include "platform/rom_archive.h"
+#include "platform/printable.h"
 
 namespace platform {
 namespace {
@@ -64,7 +65,7 @@ std::vector<fs::path> FindEntries(const fs::path& folder, std::string_view name,
 std::string Clash(std::string_view what, const std::vector<fs::path>& spellings) {
     std::string names;
     for (const fs::path& path : spellings)
-        names += (names.empty() ? "" : ", ") + path.filename().string();
+        names += (names.empty() ? "" : ", ") + Printable(path.filename().string());
     return std::string(what) + " is there " + std::to_string(spellings.size()) +
            " times in other letter cases (" + names + ")";
 }
@@ -96,8 +97,8 @@ Container FindContainer(const fs::path& place, std::string_view folder) {
 
 RomFile ReadLooseFile(const fs::path& path, std::size_t length) {
     RomFile file;
-    file.location = path.string();
-    file.container = path.parent_path().string();
+    file.location = Printable(path.string(), PathLengthLimit);
+    file.container = Printable(path.parent_path().string(), PathLengthLimit);
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
@@ -129,8 +130,8 @@ RomFile ReadLooseFile(const fs::path& path, std::size_t length) {
 
 RomFile Missing(const fs::path& path) {
     RomFile file;
-    file.location = path.string();
-    file.container = path.parent_path().string();
+    file.location = Printable(path.string(), PathLengthLimit);
+    file.container = Printable(path.parent_path().string(), PathLengthLimit);
     return file;
 }
 
@@ -170,7 +171,20 @@ std::string FileSystem::Resolve(const std::string& romPath) const {
 
 RomFile FileSystem::Read(std::size_t place, std::string_view romPath, std::string_view ownFolder,
                          std::size_t length) const {
-    const fs::path root = Place(place);
+    const std::string root = Place(place);
+    try {
+        return ReadIn(root, romPath, ownFolder, length);
+    } catch (const std::bad_alloc&) {
+        return Unusable(fs::path(root) / romPath, "cannot be read (out of memory)");
+    } catch (const std::exception& error) {
+        return Unusable(fs::path(root) / romPath,
+                        std::string("cannot be read (") + Printable(error.what()) + ")");
+    }
+}
+
+RomFile FileSystem::ReadIn(const std::string& place, std::string_view romPath,
+                           std::string_view ownFolder, std::size_t length) const {
+    const fs::path root = place;
     const std::size_t separator = romPath.find_first_of("\\/");
     const std::string_view folder =
         separator == std::string_view::npos ? std::string_view() : romPath.substr(0, separator);
@@ -180,7 +194,7 @@ RomFile FileSystem::Read(std::size_t place, std::string_view romPath, std::strin
         const Container own = FindContainer(root, ownFolder);
         if (loose.state != RomFile::State::Missing || own.kind != Container::Kind::Archive)
             return loose;
-        RomFile inside = ReadArchiveMember(own.path.string(), name, length);
+        RomFile inside = archives_->Read(own.path.string(), name, length);
         return inside.state == RomFile::State::Missing ? loose : inside;
     }
     const Container container = FindContainer(root, folder);
@@ -188,7 +202,7 @@ RomFile FileSystem::Read(std::size_t place, std::string_view romPath, std::strin
         case Container::Kind::None: return Missing(root / folder / name);
         case Container::Kind::Clash: return Unusable(root / folder / name, container.problem);
         case Container::Kind::Archive:
-            return ReadArchiveMember(container.path.string(), name, length);
+            return archives_->Read(container.path.string(), name, length);
         case Container::Kind::Directory: break;
     }
     return ReadFolderFile(container.path, name, length);

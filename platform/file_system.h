@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/rom_archive.h"
 #include "platform/rom_file.h"
 
 namespace platform {
@@ -34,15 +36,24 @@ class FileSystem {
     // Its folder is a directory of the place, or else an archive of that name
     // plus ".zip" or ".7z". A bare file name is looked for in the place itself
     // and, when ownFolder is an archive there, inside it. Only regular files
-    // count; one that cannot be read is Unusable.
+    // count; one that cannot be read is Unusable. An archive is read once for
+    // all the files looked up in it, until it changes on disk (copies of the
+    // file system share what they have read). Nothing is thrown.
     RomFile Read(std::size_t place, std::string_view romPath, std::string_view ownFolder,
                  std::size_t length) const;
+
+    // How many times an archive was opened, for the tests.
+    std::size_t ArchivesOpened() const { return archives_->Opens(); }
 
     // The program's own directory, without a trailing separator.
     static std::string ProgramDirectory();
 
   private:
+    RomFile ReadIn(const std::string& root, std::string_view romPath, std::string_view ownFolder,
+                   std::size_t length) const;
+
     std::vector<std::string> places_;
+    std::shared_ptr<ArchiveCache> archives_ = std::make_shared<ArchiveCache>();
 };
 
 // Where ROM sets are looked for: romDirectory alone when given; otherwise the

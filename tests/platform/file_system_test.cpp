@@ -412,6 +412,125 @@ TEST_F(Place, ShortMemberLoadsWhatItHolds) {
     EXPECT_EQ(Read("pacman\\empty").state, State::Found);
 }
 
+// Archives no ROM set is like, refused before much is read or kept: too
+// many members, or members behind more data than a set could hold. Just
+// within the limits, the member still loads.
+TEST_F(Place, ArchivesTooLargeToBeARomSetAreRefused) {
+    const auto six = Bytes(0x1000, 6);
+    const auto tiny = [&](std::size_t count) {
+        std::vector<ArchiveMember> members{{"pacman.6e", six}};
+        for (std::size_t i = 1; i < count; ++i) members.push_back({"m" + std::to_string(i), {1}});
+        return members;
+    };
+    const auto behind = [&](std::size_t zeros) {
+        return std::vector<ArchiveMember>{{"zeros", std::vector<std::uint8_t>(zeros, 0)},
+                                          {"pacman.6e", six}};
+    };
+    constexpr std::size_t Limit = platform::ArchiveUnpackLimit;
+    struct Case {
+        const char* name;
+        ArchiveFormat format;
+        std::vector<ArchiveMember> members;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"5000 members", ArchiveFormat::Zip, tiny(5000), true},
+        {"4097 members", ArchiveFormat::Zip, tiny(4097), true},
+        {"4096 members", ArchiveFormat::Zip, tiny(4096), false},
+        {"zip: behind 64 MiB and a byte of zeros", ArchiveFormat::Zip, behind(Limit + 1), true},
+        {"7z: behind 65 MiB of zeros", ArchiveFormat::SevenZip, behind(Limit + (1 << 20)), true},
+        {"zip: 64 MiB in all", ArchiveFormat::Zip, behind(Limit - 0x1000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir place;
+        const fs::path archive =
+            place.Path() / (c.format == ArchiveFormat::Zip ? "pacman.zip" : "pacman.7z");
+        WriteArchive(archive, c.format, c.members);
+        const FileSystem places(place.Path().string());
+        const RomFile file = places.Read(0, "pacman\\pacman.6e", "", 0x1000);
+        EXPECT_EQ(places.ArchivesOpened(), 1u);
+        if (!c.refused) {
+            ASSERT_EQ(file.state, State::Found) << file.problem;
+            EXPECT_EQ(file.bytes, six);
+            continue;
+        }
+        EXPECT_EQ(file.state, State::Unusable);
+        EXPECT_EQ(file.location, archive.string() + " member pacman.6e");
+        EXPECT_NE(file.problem.find("too large to be a ROM set"), std::string::npos)
+            << file.problem;
+        EXPECT_TRUE(file.bytes.empty());
+    }
+}
+
+// A set's files come from one reading of its archive, loose and bare names
+// alike, and copies of the file system share it; a changed archive is read
+// again. A member that cannot be read costs only itself.
+TEST_F(Place, AnArchiveIsReadOncePerSetUntilItChanges) {
+    for (const ArchiveFormat format : {ArchiveFormat::Zip, ArchiveFormat::SevenZip}) {
+        SCOPED_TRACE(format == ArchiveFormat::Zip ? "zip" : "7z");
+        testing_support::TempDir place;
+        const fs::path archive =
+            place.Path() / (format == ArchiveFormat::Zip ? "pacman.zip" : "pacman.7z");
+        std::vector<ArchiveMember> members;
+        for (std::uint8_t i = 0; i < 8; ++i)
+            members.push_back({"pacman/pacman." + std::to_string(i), Bytes(0x1000, i)});
+        members.push_back({"pacman.rom", Bytes(0x6000, 9)});
+        WriteArchive(archive, format, members);
+        const FileSystem places(place.Path().string());
+        for (std::uint8_t i = 0; i < 8; ++i)
+            EXPECT_EQ(places.Read(0, "pacman\\pacman." + std::to_string(i), "", 0x1000).bytes,
+                      Bytes(0x1000, i));
+        EXPECT_EQ(places.Read(0, "pacman\\missing", "", 0x1000).state, State::Missing);
+        EXPECT_EQ(places.Read(0, "pacman.rom", "pacman", 0x6000).bytes, Bytes(0x6000, 9));
+        const FileSystem copy = places;
+        EXPECT_EQ(copy.Read(0, "pacman\\pacman.3", "", 0x1000).bytes, Bytes(0x1000, 3));
+        EXPECT_EQ(places.ArchivesOpened(), 1u);
+
+        members[3].bytes = Bytes(0x1000, 33);
+        WriteArchive(archive, format, members);
+        EXPECT_EQ(places.Read(0, "pacman\\pacman.3", "", 0x1000).bytes, Bytes(0x1000, 33));
+        EXPECT_EQ(places.ArchivesOpened(), 2u);
+    }
+    // A changed byte in the middle member of a stored zip breaks its checksum alone.
+    const auto five = Bytes(0x1000, 5), seven = Bytes(0x1000, 7);
+    const std::vector<std::uint8_t> six(0x1000, 0xA6);  // a run the others do not hold
+    Zip("pacman.zip", {{"pacman.5e", five}, {"pacman.6e", six}, {"pacman.7e", seven}},
+        {.stored = true, .passphrase = {}});
+    DamageFile(In("pacman.zip"), [&](auto& b) {
+        b[testing_support::Find(b, {six.begin(), six.begin() + 16}) + 100] ^= 1;
+    });
+    const RomFile first = Read("pacman\\pacman.5e");
+    EXPECT_EQ(first.bytes, five) << first.problem;
+    const RomFile broken = Read("pacman\\pacman.6e");
+    EXPECT_EQ(broken.state, State::Unusable);
+    EXPECT_NE(broken.problem.find("CRC"), std::string::npos) << broken.problem;
+    EXPECT_EQ(Read("pacman\\pacman.7e").bytes, seven);
+}
+
+// Names from disk and from archives reach messages with their control
+// characters escaped, so that printing them cannot drive the terminal.
+TEST_F(Place, ControlCharactersInNamesAreEscapedInMessages) {
+    const std::string red = "\x1b[31mred", title = "\x1b]0;owned\x07";
+    Zip("pacman.zip", {{red + "/pacman.6e", {1}}, {title + "/pacman.6e", {2}}, {red + "/x", {3}}});
+    const RomFile twice = Read("pacman\\pacman.6e");
+    EXPECT_EQ(twice.state, State::Unusable);
+    EXPECT_EQ(twice.problem,
+              "the name is there 2 times (\\x1b[31mred/pacman.6e, \\x1b]0;owned\\x07/pacman.6e)");
+    EXPECT_EQ(twice.location, In("pacman.zip") + " member \\x1b[31mred/pacman.6e");
+    EXPECT_EQ(Read("pacman\\x").location, In("pacman.zip") + " member \\x1b[31mred/x");
+
+    const std::string place = In("roms" + red);
+    testing_support::WriteBytes(place + "/pacman/pacman.6e", std::vector<std::uint8_t>{1});
+    const RomFile loose = FileSystem(place).Read(0, "pacman\\pacman.6e", "", 16);
+    EXPECT_EQ(loose.state, State::Found);
+    EXPECT_EQ(loose.location, In("roms\\x1b[31mred/pacman/pacman.6e"));
+    EXPECT_EQ(loose.container, In("roms\\x1b[31mred/pacman"));
+    for (const RomFile& file : {twice, loose})
+        for (const std::string& text : {file.location, file.container, file.problem})
+            EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
 TEST(FileSystem, ProgramDirectoryHoldsThisTest) {
     const std::string directory = FileSystem::ProgramDirectory();
     EXPECT_TRUE(fs::is_directory(directory));
