@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace sdlplatform {
@@ -152,14 +154,25 @@ platform::PadState SdlGamepads::Poll() {
 }
 
 // A missing file is the usual case and says nothing. SDL reads only the
-// lines for this platform and skips the lines it cannot parse; a file it
-// cannot read at all is named.
+// lines for this platform and skips the lines it cannot parse; a file that
+// cannot be read at all is named, with the system's reason where it does not
+// open and SDL's where SDL cannot read it. What is not a file is not handed
+// to SDL, which would take its size for a file's.
 void SdlGamepads::LoadMappings(const std::filesystem::path& file) {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) return;
-    if (SDL_GameControllerAddMappingsFromFile(file.c_str()) < 0)
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) return;
+    const char* why = nullptr;
+    std::FILE* opened = nullptr;
+    if (!error && !std::filesystem::is_regular_file(status))
+        why = "not a file";
+    else if (!(opened = std::fopen(file.c_str(), "rb")))
+        why = std::strerror(errno);
+    else if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromFP(opened, SDL_TRUE), 1) < 0)
+        why = SDL_GetError();
+    if (why)
         std::fprintf(stderr, "velbor: cannot read controller mappings from %s: %s\n", file.c_str(),
-                     SDL_GetError());
+                     why);
 }
 
 // Devices present at start arrive as "added" too. A game controller comes

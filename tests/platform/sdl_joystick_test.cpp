@@ -426,19 +426,34 @@ TEST_F(SdlJoystickTest, TheMappingFileIsFoundWhereTheEnvironmentSaysByDefault) {
 }
 
 TEST_F(SdlJoystickTest, AnUnreadableMappingFileIsNamedOnceAndThePadsStillWork) {
-    fs::create_directories(config.Path() / "gamecontrollerdb.txt");  // a folder, not a file
-    testing::internal::CaptureStderr();
-    sdlplatform::SdlGamepads pads(config.Path());
-    ASSERT_TRUE(pads.Available()) << SDL_GetError();
-    VirtualDevice pad(testing_support::AttachVirtualPad());
-    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-    EXPECT_EQ(pads.Poll(), Holding({PadControl::Start1}));
-    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
-    ASSERT_EQ(lines.size(), 1u);
-    const std::string start = "velbor: cannot read controller mappings from " +
-                              (config.Path() / "gamecontrollerdb.txt").string() + ": ";
-    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
-    EXPECT_GT(lines[0].size(), start.size()) << "ends with SDL's error";
+    const fs::path file = config.Path() / "gamecontrollerdb.txt";
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f); }},
+        {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(file);
+        testing::internal::CaptureStderr();
+        {
+            sdlplatform::SdlGamepads pads(config.Path());
+            ASSERT_TRUE(pads.Available()) << SDL_GetError();
+            VirtualDevice pad(testing_support::AttachVirtualPad());
+            pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+            EXPECT_EQ(pads.Poll(), Holding({PadControl::Start1}));
+        }
+        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string start =
+            "velbor: cannot read controller mappings from " + file.string() + ": ";
+        EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+        EXPECT_GT(lines[0].size(), start.size()) << "ends with why";
+        fs::remove(file);
+    }
 }
 
 TEST_F(SdlJoystickTest, NoMappingFileAndNoDevicesPrintNothing) {
