@@ -1,5 +1,10 @@
 #include "platform/headless/wav_recorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <limits>
 #include <vector>
 
@@ -10,6 +15,7 @@ constexpr int BytesPerSample = 2;
 constexpr std::uint32_t HeaderSize = 44;
 constexpr std::int64_t MaxSamples =
     (std::numeric_limits<std::uint32_t>::max() - HeaderSize) / BytesPerSample;
+constexpr std::size_t WriteSize = 256 * 1024;  // the bytes held back before a write
 
 // Little-endian fields, as RIFF files store them.
 template <std::size_t N>
@@ -18,6 +24,24 @@ void Put(std::vector<char>& out, std::uint32_t value) {
 }
 void PutTag(std::vector<char>& out, const char (&tag)[5]) {
     out.insert(out.end(), tag, tag + 4);
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t size, off_t at) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(descriptor, bytes, size, at);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+        at += written;
+    }
+    return true;
+}
+
+// The folder part of the path, with its separator, byte for byte.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -29,39 +53,66 @@ WavRecorder::~WavRecorder() {
 }
 
 bool WavRecorder::Open(int samplesPerSecond) {
-    file_.open(path_, std::ios::binary | std::ios::trunc);
-    opened_ = file_.is_open();
+    Close();
+    const std::size_t slash = path_.rfind('/');
+    temporary_ = FolderOf(path_) + "." + path_.substr(slash == std::string::npos ? 0 : slash + 1) +
+                 ".XXXXXX";
+    descriptor_ = ::mkstemp(temporary_.data());
+    opened_ = descriptor_ >= 0;
     failed_ = !opened_;
+    full_ = false;
     samplesPerSecond_ = samplesPerSecond;
     samples_ = 0;
-    if (opened_) WriteHeader(samplesPerSecond);
-    return opened_;
+    buffer_.clear();
+    if (!opened_) return false;
+    const mode_t mask = ::umask(0);  // the mode a plain creation gives, not mkstemp's 0600
+    ::umask(mask);
+    if (::fchmod(descriptor_, 0666 & ~mask) != 0) failed_ = true;
+    buffer_.reserve(WriteSize + HeaderSize);
+    buffer_ = Header();  // for an empty stream until Close writes the length
+    return true;
 }
 
 void WavRecorder::Queue(const std::int16_t* samples, int count) {
-    if (!file_.is_open() || failed_ || full_) return;
+    if (descriptor_ < 0 || failed_ || full_ || count <= 0) return;
     if (samples_ + count > MaxSamples) {
         full_ = true;
         return;
     }
-    buffer_.clear();
-    for (int i = 0; i < count; ++i) Put<2>(buffer_, static_cast<std::uint16_t>(samples[i]));
-    file_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    const std::size_t start = buffer_.size();
+    buffer_.resize(start + static_cast<std::size_t>(count) * BytesPerSample);
+    for (int i = 0; i < count; ++i) {
+        const auto sample = static_cast<std::uint16_t>(samples[i]);
+        buffer_[start + 2 * static_cast<std::size_t>(i)] = static_cast<char>(sample & 0xFF);
+        buffer_[start + 2 * static_cast<std::size_t>(i) + 1] = static_cast<char>(sample >> 8);
+    }
     samples_ += count;
-    if (!file_) failed_ = true;
+    if (buffer_.size() >= WriteSize) WriteOut();
+}
+
+void WavRecorder::WriteOut() {
+    const off_t end = HeaderSize + static_cast<off_t>(samples_) * BytesPerSample;
+    const off_t at = end - static_cast<off_t>(buffer_.size());
+    if (!failed_ && !WriteAll(descriptor_, buffer_.data(), buffer_.size(), at)) failed_ = true;
+    buffer_.clear();
 }
 
 void WavRecorder::Close() {
-    if (!file_.is_open()) return;
-    file_.seekp(0);
-    WriteHeader(samplesPerSecond_);
-    file_.close();
-    if (!file_) failed_ = true;
+    if (descriptor_ < 0) return;
+    WriteOut();
+    const std::vector<char> header = Header();
+    if (!failed_ && !WriteAll(descriptor_, header.data(), header.size(), 0)) failed_ = true;
+    if (!failed_ && ::fsync(descriptor_) != 0) failed_ = true;
+    if (::close(descriptor_) != 0) failed_ = true;
+    descriptor_ = -1;
+    if (!failed_ && ::rename(temporary_.c_str(), path_.c_str()) != 0) failed_ = true;
+    if (failed_) ::unlink(temporary_.c_str());
+    std::vector<char>().swap(buffer_);
 }
 
-void WavRecorder::WriteHeader(int samplesPerSecond) {
+std::vector<char> WavRecorder::Header() const {
     const auto dataBytes = static_cast<std::uint32_t>(samples_ * BytesPerSample);
-    const auto rate = static_cast<std::uint32_t>(samplesPerSecond);
+    const auto rate = static_cast<std::uint32_t>(samplesPerSecond_);
     std::vector<char> header;
     PutTag(header, "RIFF");
     Put<4>(header, HeaderSize - 8 + dataBytes);
@@ -76,8 +127,7 @@ void WavRecorder::WriteHeader(int samplesPerSecond) {
     Put<2>(header, 8 * BytesPerSample);
     PutTag(header, "data");
     Put<4>(header, dataBytes);
-    file_.write(header.data(), static_cast<std::streamsize>(header.size()));
-    if (!file_) failed_ = true;
+    return header;
 }
 
 }  // namespace headless

@@ -1,11 +1,13 @@
 // An audio output that records the stream into a WAV file: 16-bit PCM, mono,
 // at the rate it is opened with. It takes every frame, so a run records the
-// same bytes however fast it goes.
+// same bytes however fast it goes. The samples go in large writes to a
+// temporary file beside the target, renamed over it when the stream closes,
+// so a recording that fails (a full disk) leaves any older file as it was.
+// The path is used byte for byte, whatever its encoding.
 #ifndef VELBOR_PLATFORM_HEADLESS_WAV_RECORDER_H
 #define VELBOR_PLATFORM_HEADLESS_WAV_RECORDER_H
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,16 @@ class WavRecorder : public platform::AudioOutput {
     explicit WavRecorder(std::string path);
     ~WavRecorder() override;
 
-    // Creates the file with a header for an empty stream; false when it cannot.
+    // Creates the temporary file; false when it cannot.
     bool Open(int samplesPerSecond) override;
     void Queue(const std::int16_t* samples, int count) override;
-    // Writes the stream's length into the header and closes the file.
+    // Writes the samples held back and the header with the stream's length,
+    // and renames the file over the target unless a write failed.
     void Close() override;
     bool RealTime() const override { return false; }
 
-    // True when the file was opened and every write reached it.
+    // True when the file was opened and every write reached it (after Close:
+    // and it was renamed to the target).
     bool Written() const { return opened_ && !failed_ && !full_; }
     // True when the stream outgrew the 4 GiB a WAV file can hold; the file
     // keeps what came before, with a header that says so.
@@ -33,11 +37,13 @@ class WavRecorder : public platform::AudioOutput {
     std::int64_t SamplesWritten() const { return samples_; }
 
   private:
-    void WriteHeader(int samplesPerSecond);
+    void WriteOut();
+    std::vector<char> Header() const;
 
     std::string path_;
-    std::ofstream file_;
-    std::vector<char> buffer_;  // one frame as bytes, kept between frames
+    std::string temporary_;  // the file being written, until it is renamed
+    int descriptor_ = -1;
+    std::vector<char> buffer_;  // the samples not yet written, as bytes
     int samplesPerSecond_ = 0;
     std::int64_t samples_ = 0;
     bool opened_ = false;
