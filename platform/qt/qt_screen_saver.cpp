@@ -22,16 +22,17 @@ DBusScreenSaver::DBusScreenSaver(const QDBusConnection& bus) : bus_(bus) {}
 DBusScreenSaver::~DBusScreenSaver() {
     // The answer still to come is waited for here, so that its cookie is
     // given back too: nothing may stay inhibited once the program is gone.
+    leaving_ = true;
+    wanted_ = false;
     const std::optional<QDBusPendingCall> asking = asking_;
     const QObjectList watchers = replies_.children();
     qDeleteAll(watchers);
     if (asking) {
         QDBusPendingCall call = *asking;
         call.waitForFinished();
-        Answered(call);
+        Answered(call);  // gives the cookie back
     }
-    wanted_ = false;
-    GiveBack(true);
+    GiveBack();
 }
 
 void DBusScreenSaver::Inhibit(const std::string& reason) {
@@ -52,7 +53,7 @@ void DBusScreenSaver::Inhibit(const std::string& reason) {
 void DBusScreenSaver::Release() {
     if (!wanted_) return;
     wanted_ = false;
-    GiveBack(false);  // a cookie still to come is given back on its arrival
+    GiveBack();  // a cookie still to come is given back on its arrival
 }
 
 void DBusScreenSaver::Answered(const QDBusPendingCall& call) {
@@ -67,15 +68,17 @@ void DBusScreenSaver::Answered(const QDBusPendingCall& call) {
         return;
     }
     cookie_ = reply.value();
-    if (!wanted_) GiveBack(false);
+    if (!wanted_) GiveBack();
 }
 
-void DBusScreenSaver::GiveBack(bool waitForTheDesktop) {
+// On the way out the desktop's answer is waited for, so that the call is
+// not lost with the connection.
+void DBusScreenSaver::GiveBack() {
     if (!cookie_) return;
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, "UnInhibit");
     call << *cookie_;
     cookie_.reset();
-    if (waitForTheDesktop)
+    if (leaving_)
         bus_.call(call, QDBus::Block, CallTimeoutMs);
     else
         bus_.asyncCall(call, CallTimeoutMs);

@@ -37,12 +37,13 @@ class DBusScreenSaver final : public platform::ScreenSaver {
 
   private:
     void Answered(const QDBusPendingCall& call);
-    void GiveBack(bool waitForTheDesktop);
+    void GiveBack();
 
     QDBusConnection bus_;
     QObject replies_;  // owns the watchers of the answers to come
     bool wanted_ = false;
     bool reported_ = false;
+    bool leaving_ = false;  // in the destructor
     std::optional<QDBusPendingCall> asking_;
     std::optional<quint32> cookie_;
 };

@@ -166,12 +166,20 @@ TEST_F(ScreenSaverTest, ACookieStillToComeIsGivenBackWhenNoLongerWanted) {
         qtplatform::DBusScreenSaver saver;
         saver.Inhibit("Gone at once");
     }
+    {
+        SCOPED_TRACE("released and gone before the answer");
+        qtplatform::DBusScreenSaver saver;
+        saver.Inhibit("Released and gone");
+        saver.Release();
+    }
     const std::vector<Call> calls = Calls();
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 6u);
     ExpectInhibit(calls[0], "Released at once");
     ExpectUnInhibit(calls[1], calls[0].granted);
     ExpectInhibit(calls[2], "Gone at once");
     ExpectUnInhibit(calls[3], calls[2].granted);
+    ExpectInhibit(calls[4], "Released and gone");
+    ExpectUnInhibit(calls[5], calls[4].granted);
 }
 
 TEST_F(ScreenSaverTest, InhibitingAgainBeforeTheAnswerKeepsTheOneHold) {
