@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "control/display_modes.h"
 #include "control/frame_pacing.h"
 #include "control/gamepad_input.h"
 #include "control/hiscore_store.h"
 #include "control/keyboard.h"
+#include "control/machine_state.h"
 #include "control/rom_loader.h"
 #include "control/run_loop.h"
 #include "control/run_sound.h"
@@ -71,6 +74,18 @@ class Machine {
     Z80Registers& Registers() { return registers_; }
     // The driver of the current (or last) run.
     const drivers::GameDriver& CurrentDriver() const { return *driver_; }
+
+    // ---- the machine's state (machine_state.cpp) ----
+    // The state in memory: no allocation, a copy of the RamPlane and the rest.
+    void CaptureState(MachineState& state) const;
+    void RestoreState(const MachineState& state);
+    // The game and ROM set of the current run, which a state file names.
+    StateOwner StateOwnerOfRun() const;
+    // The state as a file's bytes; LoadState takes such bytes, and refuses
+    // them (leaving the machine untouched) unless they are a whole state of
+    // this run's game and ROM set.
+    std::vector<std::uint8_t> SaveState() const;
+    std::optional<StateRefusal> LoadState(std::span<const std::uint8_t> bytes);
 
     // ---- the main window's commands (commands.cpp) ----
     void StartGame(std::int16_t index);  // Play item index; returns when the run has ended
@@ -151,6 +166,7 @@ class Machine {
     StoreOutcome store_;
     RunSound sound_;
     std::optional<std::int16_t> startRequest_;
+    Sha256Digest romSetDigest_{};  // of the RomPlane as the set loaded it
 };
 
 }  // namespace emu

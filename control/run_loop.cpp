@@ -52,6 +52,7 @@ bool Machine::PrepareMachine(const drivers::GameDriver& driver) {
 // Decodes the graphics, resets the CPU and the per-run flags; SkipCount
 // carries over from the last run.
 void Machine::ResetBoard() {
+    romSetDigest_ = Sha256({board_->MachineMemory.data() + pacmanhw::RomPlaneBase, 0x10000});
     board_->DecodeTiles();
     board_->DecodeSprites();
     FillMemory(0x4000, 0x2000, 0);  // the decoded graphics leave the RomPlane

@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "control/display_layout.h"
 #include "control/commands.h"
-#include "ui/artwork.h"
+#include "control/display_layout.h"
 #include "ui/about_box.h"
+#include "ui/artwork.h"
 #include "ui/options_dialog.h"
 
 namespace ui {
