@@ -47,13 +47,28 @@ void Machine::NoteStore(std::optional<platform::StoreFailure> failure) {
     store_.told = std::move(failure);
 }
 
+// A playback restores the bytes its recording restored; a recording notes them.
 void Machine::RestoreHiScores(const drivers::GameDriver& driver) {
-    platform::SettingsStore& store = *services_.settings;
-    const std::string section(driver.HiScoreSection);
+    if (player_ && player_->Recording().hiScoreRestored) {
+        std::size_t next = 0;
+        const auto& bytes = player_->Recording().hiScore;
+        ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
+            if (next < bytes.size()) board_->RamByte(address) = bytes[next++];
+        });
+    } else {
+        platform::SettingsStore& store = *services_.settings;
+        const std::string section(driver.HiScoreSection);
+        ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
+            const std::string text =
+                store.Get(SettingsApplication, section, std::to_string(address), MissingValue);
+            if (const auto value = StoredByte(text)) board_->RamByte(address) = *value;
+        });
+    }
+    if (!recording_) return;
+    recording_->hiScoreRestored = true;
+    recording_->hiScore.clear();
     ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
-        const std::string text =
-            store.Get(SettingsApplication, section, std::to_string(address), MissingValue);
-        if (const auto value = StoredByte(text)) board_->RamByte(address) = *value;
+        recording_->hiScore.push_back(board_->RamByte(address));
     });
 }
 

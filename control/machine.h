@@ -18,6 +18,7 @@
 #include "control/frame_pacing.h"
 #include "control/gamepad_input.h"
 #include "control/hiscore_store.h"
+#include "control/input_recording.h"
 #include "control/keyboard.h"
 #include "control/machine_state.h"
 #include "control/rom_loader.h"
@@ -87,6 +88,18 @@ class Machine {
     std::vector<std::uint8_t> SaveState() const;
     std::optional<StateRefusal> LoadState(std::span<const std::uint8_t> bytes);
 
+    // ---- recordings of the input (input_recording.cpp) ----
+    // Records from the next frame on: called right after StartRun, so that a
+    // recording starts at power-on.
+    void StartRecording();
+    bool Recording() const { return recording_.has_value(); }
+    // The recording as a file's bytes; nothing more is recorded.
+    std::vector<std::uint8_t> FinishRecording();
+    // Plays a recording from the next frame on (right after StartRun): each
+    // frame's input comes from it, the keys have no effect until it ends.
+    std::optional<StateRefusal> StartPlayback(std::span<const std::uint8_t> bytes);
+    bool Playing() const { return player_.has_value(); }
+
     // ---- the main window's commands (commands.cpp) ----
     void StartGame(std::int16_t index);  // Play item index; returns when the run has ended
     void StopEmulationCommand();
@@ -147,6 +160,7 @@ class Machine {
     void ResetBoard();
     void DrawFrame();
     void NoteStore(std::optional<platform::StoreFailure> failure);
+    void TakeRecordedInput();
     bool PressKey(std::int16_t code);
     void ReleaseKey(std::int16_t code);
     bool SoundWanted() const;
@@ -167,6 +181,8 @@ class Machine {
     RunSound sound_;
     std::optional<std::int16_t> startRequest_;
     Sha256Digest romSetDigest_{};  // of the RomPlane as the set loaded it
+    std::optional<InputRecording> recording_;
+    std::optional<InputPlayer> player_;
 };
 
 }  // namespace emu

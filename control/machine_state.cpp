@@ -12,74 +12,10 @@
 namespace emu {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> Magic{'V', 'E', 'L', 'B', 'S', 'T', 'A', 'T'};
-constexpr std::size_t CrcSize = 4;
+constexpr FileKind StateFile{{'V', 'E', 'L', 'B', 'S', 'T', 'A', 'T'}, StateFormatVersion};
 
-using Tag = std::array<char, 4>;
 constexpr Tag CpuTag{'C', 'P', 'U', ' '}, RamTag{'R', 'A', 'M', ' '}, BoardTag{'B', 'O', 'R', 'D'},
     SoundTag{'S', 'O', 'N', 'D'}, RunTag{'R', 'U', 'N', ' '}, KeysTag{'K', 'E', 'Y', 'S'};
-
-class Writer {
-  public:
-    void Bytes(std::span<const std::uint8_t> bytes) {
-        out_.insert(out_.end(), bytes.begin(), bytes.end());
-    }
-    template <class T>
-    void Number(T value) {
-        auto bits = static_cast<std::uint64_t>(value);
-        for (std::size_t i = 0; i < sizeof(T); ++i, bits >>= 8)
-            out_.push_back(static_cast<std::uint8_t>(bits));
-    }
-    void Flag(bool value) { out_.push_back(value ? 1 : 0); }
-    // A chunk: its tag, its length once fill has written it, then its bytes.
-    template <class Fill>
-    void Chunk(const Tag& tag, Fill fill) {
-        Bytes({reinterpret_cast<const std::uint8_t*>(tag.data()), tag.size()});
-        const std::size_t lengthAt = out_.size();
-        Number<std::uint32_t>(0);
-        fill(*this);
-        Patch(lengthAt, static_cast<std::uint32_t>(out_.size() - lengthAt - 4));
-    }
-    void Patch(std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-    std::vector<std::uint8_t>& Out() { return out_; }
-
-  private:
-    std::vector<std::uint8_t> out_;
-};
-
-// Reads from a span; every read past its end marks the reader short and yields 0.
-class Reader {
-  public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::span<const std::uint8_t> Bytes(std::size_t count) {
-        if (count > bytes_.size() - at_) {
-            short_ = true;
-            at_ = bytes_.size();
-            return {};
-        }
-        const auto taken = bytes_.subspan(at_, count);
-        at_ += count;
-        return taken;
-    }
-    template <class T>
-    T Number() {
-        const auto taken = Bytes(sizeof(T));
-        std::uint64_t bits = 0;
-        for (std::size_t i = taken.size(); i-- > 0;) bits = bits << 8 | taken[i];
-        return static_cast<T>(bits);
-    }
-    bool Flag() { return Number<std::uint8_t>() != 0; }
-    bool Short() const { return short_; }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-  private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    bool short_ = false;
-};
 
 void WriteCpu(Writer& w, const Z80Registers& r) {
     for (const std::uint16_t pair :
@@ -190,98 +126,49 @@ std::optional<MachineState> ReadChunks(Reader& r) {
     MachineState state;
     int found = 0;
     bool whole = true;
-    while (!r.AtEnd() && whole) {
-        const auto tagBytes = r.Bytes(4);
-        const auto length = r.Number<std::uint32_t>();
-        const auto payload = r.Bytes(length);
-        if (r.Short()) return std::nullopt;
-        Tag tag{};
-        std::copy(tagBytes.begin(), tagBytes.end(), reinterpret_cast<std::uint8_t*>(tag.data()));
+    const bool inFile = ForEachChunk(r, [&](const Tag& tag, std::span<const std::uint8_t> payload) {
         if (tag == CpuTag) {
-            whole = ReadChunk(payload, [&](Reader& c) { ReadCpu(c, state.Registers); });
+            whole &= ReadChunk(payload, [&](Reader& c) { ReadCpu(c, state.Registers); });
         } else if (tag == RamTag) {
-            whole = payload.size() == state.Ram.size();
-            if (whole) std::copy(payload.begin(), payload.end(), state.Ram.begin());
+            whole &= payload.size() == state.Ram.size();
+            if (payload.size() == state.Ram.size())
+                std::copy(payload.begin(), payload.end(), state.Ram.begin());
         } else if (tag == BoardTag) {
-            whole = ReadChunk(payload, [&](Reader& c) { ReadBoard(c, state); });
+            whole &= ReadChunk(payload, [&](Reader& c) { ReadBoard(c, state); });
         } else if (tag == SoundTag) {
-            whole = ReadChunk(payload, [&](Reader& c) { ReadSound(c, state.Sound); });
+            whole &= ReadChunk(payload, [&](Reader& c) { ReadSound(c, state.Sound); });
         } else if (tag == RunTag) {
-            whole = ReadChunk(payload, [&](Reader& c) { ReadRun(c, state); });
+            whole &= ReadChunk(payload, [&](Reader& c) { ReadRun(c, state); });
         } else if (tag == KeysTag) {
-            whole = ReadChunk(payload, [&](Reader& c) { ReadKeys(c, state.Keys); });
+            whole &= ReadChunk(payload, [&](Reader& c) { ReadKeys(c, state.Keys); });
         } else {
-            continue;  // a chunk of a later version
+            return;  // a chunk of a later version
         }
         ++found;
-    }
-    if (!whole || found != 6) return std::nullopt;
+    });
+    if (!inFile || !whole || found != 6) return std::nullopt;
     return state;
 }
 
 }  // namespace
 
-std::string_view RefusalText(StateRefusal refusal) {
-    switch (refusal) {
-        case StateRefusal::NotAState: return "not a state file";
-        case StateRefusal::NewerFormat: return "saved by a newer version of Velbor";
-        case StateRefusal::OtherGame: return "saved by another game";
-        case StateRefusal::OtherRomSet: return "saved by another ROM set";
-        case StateRefusal::Cut: return "the file is cut short";
-        case StateRefusal::BadChecksum: return "the file is damaged (bad checksum)";
-    }
-    return "not a state file";
-}
-
 std::vector<std::uint8_t> EncodeState(const MachineState& state, const StateOwner& owner) {
-    Writer w;
+    Writer w = BeginFile(StateFile, owner);
     w.Out().reserve(state.Ram.size() + 256);
-    w.Bytes(Magic);
-    w.Number(StateFormatVersion);
-    w.Number<std::uint32_t>(0);  // the whole length, patched below
-    w.Number(static_cast<std::uint16_t>(owner.module.size()));
-    w.Bytes({reinterpret_cast<const std::uint8_t*>(owner.module.data()), owner.module.size()});
-    w.Bytes(owner.romSet);
     w.Chunk(CpuTag, [&](Writer& c) { WriteCpu(c, state.Registers); });
     w.Chunk(RamTag, [&](Writer& c) { c.Bytes(state.Ram); });
     w.Chunk(BoardTag, [&](Writer& c) { WriteBoard(c, state); });
     w.Chunk(SoundTag, [&](Writer& c) { WriteSound(c, state.Sound); });
     w.Chunk(RunTag, [&](Writer& c) { WriteRun(c, state); });
     w.Chunk(KeysTag, [&](Writer& c) { WriteKeys(c, state.Keys); });
-    w.Patch(Magic.size() + 4, static_cast<std::uint32_t>(w.Out().size() + CrcSize));
-    w.Number(Crc32(w.Out()));
-    return std::move(w.Out());
+    return FinishFile(w);
 }
 
 std::variant<MachineState, StateRefusal> DecodeState(std::span<const std::uint8_t> bytes,
                                                      const StateOwner& expected) {
-    Reader header(bytes);
-    const auto magic = header.Bytes(Magic.size());
-    if (header.Short() || !std::equal(magic.begin(), magic.end(), Magic.begin()))
-        return StateRefusal::NotAState;
-    const auto version = header.Number<std::uint32_t>();
-    const auto length = header.Number<std::uint32_t>();
-    if (header.Short()) return StateRefusal::Cut;
-    if (version > StateFormatVersion) return StateRefusal::NewerFormat;
-    if (version == 0) return StateRefusal::NotAState;
-    if (bytes.size() < length) return StateRefusal::Cut;
-    if (bytes.size() > length || length < Magic.size() + 8 + CrcSize)
-        return StateRefusal::BadChecksum;
-    const auto body = bytes.first(length - CrcSize);
-    Reader trailer(bytes.subspan(length - CrcSize));
-    if (Crc32(body) != trailer.Number<std::uint32_t>()) return StateRefusal::BadChecksum;
-
-    Reader r(body);
-    r.Bytes(Magic.size() + 8);
-    const auto moduleLength = r.Number<std::uint16_t>();
-    const auto module = r.Bytes(moduleLength);
-    const auto digest = r.Bytes(expected.romSet.size());
-    if (r.Short()) return StateRefusal::NotAState;
-    if (!std::equal(module.begin(), module.end(), expected.module.begin(), expected.module.end()))
-        return StateRefusal::OtherGame;
-    if (!std::equal(digest.begin(), digest.end(), expected.romSet.begin()))
-        return StateRefusal::OtherRomSet;
-    auto state = ReadChunks(r);
+    auto opened = OpenFile(bytes, StateFile, expected);
+    if (const auto* refusal = std::get_if<StateRefusal>(&opened)) return *refusal;
+    auto state = ReadChunks(std::get<Reader>(opened));
     if (!state) return StateRefusal::NotAState;
     return *state;
 }

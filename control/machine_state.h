@@ -6,10 +6,8 @@
 // come from the ROM set and the driver; the decoded graphics and the
 // renderers' frames are rebuilt, so the next picture after a load is whole.
 //
-// File: the magic "VELBSTAT", a format version, the game module, the SHA-256
-// of the ROM set as loaded, chunks that each carry a four-letter tag and a
-// length (unknown tags are passed over, so a later version can add one), and
-// a CRC-32 over everything before it. All numbers little-endian.
+// File: the frame of chunk_file.h under the magic "VELBSTAT", with the
+// chunks CPU, RAM, BORD, SOND, RUN and KEYS.
 #ifndef VELBOR_CONTROL_MACHINE_STATE_H
 #define VELBOR_CONTROL_MACHINE_STATE_H
 
@@ -21,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "control/checksums.h"
+#include "control/chunk_file.h"
 #include "control/keyboard.h"
 #include "hardware/board_state.h"
 #include "hardware/sound_generator.h"
@@ -52,17 +50,6 @@ struct MachineState {
 };
 
 constexpr std::uint32_t StateFormatVersion = 1;
-
-// Why a file was not loaded.
-enum class StateRefusal { NotAState, NewerFormat, OtherGame, OtherRomSet, Cut, BadChecksum };
-// The refusal as the player reads it: "not a state file", "saved by another ROM set", ...
-std::string_view RefusalText(StateRefusal refusal);
-
-// What a state file says it belongs to.
-struct StateOwner {
-    std::string module;
-    Sha256Digest romSet{};
-};
 
 std::vector<std::uint8_t> EncodeState(const MachineState& state, const StateOwner& owner);
 

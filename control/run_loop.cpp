@@ -80,6 +80,8 @@ void Machine::DrawFrame() {
 
 bool Machine::StartRun(const drivers::GameDriver& driver) {
     run_.Phase = RunPhase::Starting;
+    recording_.reset();
+    player_.reset();
     if (!PrepareMachine(driver)) {
         run_.Phase = RunPhase::Idle;
         run_.LastRunEnd = RunEnd::MissingRomSet;
@@ -92,6 +94,7 @@ bool Machine::StartRun(const drivers::GameDriver& driver) {
 }
 
 void Machine::RunFrame() {
+    TakeRecordedInput();
     pacmanhw::Board& board = *board_;
     if (board.Latches.InterruptEnable != 0) run_.InterruptRequest |= Z80InterruptBit;
     run_.CycleBudget = run_.CyclesPerFrame;
