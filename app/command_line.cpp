@@ -44,7 +44,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 20> Options{{
+const std::array<Option, 24> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -138,6 +138,26 @@ const std::array<Option, 20> Options{{
          c.wavFile = value;
          return true;
      }},
+    {"--record", true, false,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.recordFile = value;
+         return true;
+     }},
+    {"--play", true, false,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.playFile = value;
+         return true;
+     }},
+    {"--load-state", true, true,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.loadStateFile = value;
+         return true;
+     }},
+    {"--save-state", true, true,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         c.saveStateFile = value;
+         return true;
+     }},
 }};
 
 const Option* FindOption(std::string_view name) {
@@ -156,6 +176,19 @@ bool CheckCombination(const CommandLine& line, const std::set<std::string_view>&
     }
     if (given.count("--list-roms") && given.size() > 1 + given.count("--rom-dir")) {
         error = "--list-roms takes no other option than --rom-dir";
+        return false;
+    }
+    if (given.count("--record") && given.count("--play")) {
+        error = "--record and --play cannot be given together";
+        return false;
+    }
+    if (given.count("--record") && given.count("--load-state")) {
+        error = "--record records from power-on, so it cannot start from --load-state";
+        return false;
+    }
+    if ((given.count("--record") || given.count("--play")) && !line.game &&
+        line.mode == CommandLine::Mode::Desktop) {
+        error = "--record and --play need --game MODULE";
         return false;
     }
     if (line.mode != CommandLine::Mode::Headless) {
@@ -241,10 +274,11 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
 std::string UsageText() {
     return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
            "              [--scan-lines] [--full-screen] [--scale N|auto] [--no-sound]\n"
-           "              [--no-gamepad] [--8-way]\n"
+           "              [--no-gamepad] [--8-way] [--record FILE | --play FILE]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
-           "              [--wav FILE.wav]\n"
+           "              [--wav FILE.wav] [--load-state FILE] [--save-state FILE]\n"
+           "              [--record FILE | --play FILE]\n"
            "       velbor --list-roms [--rom-dir DIR]\n"
            "       velbor --help | --version\n"
            "\n"
@@ -268,6 +302,9 @@ std::string UsageText() {
            "                       pixels; auto: the largest that fits the screen), and\n"
            "                       full screen at the largest whole factor that fits\n"
            "  --no-sound           keep silent\n"
+           "  --record FILE        write the input of every frame from power-on as a\n"
+           "                       recording, which --play replays to the same picture\n"
+           "  --play FILE          play a recording back (the keys do nothing until it ends)\n"
            "  --headless           run without a window for N frames, then print one line:\n"
            "                       frames, emulated seconds, wall seconds, frames per second\n"
            "  --input FILE         key events, one per line: FRAME down|up KEYCODE; the key\n"
@@ -278,9 +315,13 @@ std::string UsageText() {
            "  --wav FILE           record the sound as a WAV file: 16-bit PCM, mono,\n"
            "                       96000 samples a second, 1600 a frame; needs the game's\n"
            "                       waveform PROM (82s126.1m)\n"
+           "  --load-state FILE    start from a saved state (after the set loads); --frames\n"
+           "                       and --input count from there\n"
+           "  --save-state FILE    write the machine's state after the last frame\n"
            "\n"
            "Exit status: 0 after a completed run; 1 when the ROM set is incomplete, --wav\n"
-           "finds no waveform PROM or an output file cannot be written; 2 for a bad command\n"
+           "finds no waveform PROM, a state or recording is refused or an output file\n"
+           "cannot be written; 2 for a bad command\n"
            "line or input file; 3 when the run's hi-score could not be stored in the\n"
            "--settings file (stderr says why). --list-roms: 0 when all eight sets are\n"
            "complete, 1 otherwise.\n";

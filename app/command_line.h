@@ -26,6 +26,8 @@ struct CommandLine {
     static constexpr int ScaleAuto = -1;
     int scale = 0;
     bool noSound = false;
+    std::string recordFile;  // the run's input from power-on, as a recording
+    std::string playFile;    // a recording played back
 
     // Headless run only.
     long frames = 0;
@@ -33,7 +35,9 @@ struct CommandLine {
     std::string screenshotFile;
     std::string dumpRamFile;
     std::string settingsFile;
-    std::string wavFile;  // the run's sound, 16-bit mono at 96 kHz
+    std::string wavFile;        // the run's sound, 16-bit mono at 96 kHz
+    std::string loadStateFile;  // applied after the set loads, before the first frame
+    std::string saveStateFile;  // written after the last frame
 };
 
 // Parses argv[1..]; on a bad argument returns nothing and sets error to a

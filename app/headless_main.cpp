@@ -21,6 +21,8 @@
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/headless/wav_recorder.h"
+#include "platform/printable.h"
+#include "platform/whole_file.h"
 
 namespace app {
 namespace {
@@ -39,8 +41,8 @@ class ScriptedInput {
             [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
     }
 
-    void Apply(emu::Machine& machine) {
-        const std::int64_t done = machine.FramesCompleted();
+    // done: the frames this run has run so far.
+    void Apply(emu::Machine& machine, std::int64_t done) {
         for (; next_ < keys_.size() && keys_[next_].frame <= done; ++next_) {
             const auto code = static_cast<std::int16_t>(keys_[next_].keyCode);
             if (keys_[next_].down)
@@ -60,19 +62,72 @@ class ScriptedInput {
     bool fullScreenPending_;
 };
 
-// The run itself: the first frame always runs, then frames until the
-// requested number is done; returns the surface the last frame was drawn on.
+// The run itself: the requested number of frames (at least one); returns
+// the surface the last frame was drawn on.
 int RunFrames(emu::Machine& machine, ScriptedInput& input, long frames) {
     int shownSurface = 0;
-    input.Apply(machine);
-    do {
+    input.Apply(machine, 0);
+    for (long done = 1; done <= std::max(frames, 1L); ++done) {
         machine.RunFrame();
         shownSurface = machine.FullScreen();
-        input.Apply(machine);
+        input.Apply(machine, done);
         if (machine.Settings().Throttle) machine.ThrottleWait();
-    } while (machine.FramesCompleted() < frames);
-    machine.EndRun();
+    }
     return shownSurface;
+}
+
+constexpr std::size_t MaxMachineFile = 16 << 20;  // far more than a state or a recording
+
+// A state or a recording named on the command line, taken by the machine;
+// false (with one line on stderr) when it cannot be read or is refused.
+template <class Take>
+bool TakeFile(const std::string& path, std::string_view noun, Take take) {
+    auto read = platform::ReadWholeFile(path, MaxMachineFile);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        std::fprintf(stderr, "velbor: cannot read the %s file %s: %s\n", std::string(noun).c_str(),
+                     platform::Printable(path).c_str(), problem->c_str());
+        return false;
+    }
+    const std::optional<emu::StateRefusal> refusal = take(std::get<0>(read));
+    if (!refusal) return true;
+    std::fprintf(stderr, "velbor: %s: %s\n", platform::Printable(path).c_str(),
+                 emu::RefusalText(*refusal, noun).c_str());
+    return false;
+}
+
+// Before the first frame: the state to start from, the recording to play or
+// the recording to make.
+bool StartReplay(const CommandLine& commandLine, emu::Machine& machine) {
+    if (!commandLine.loadStateFile.empty() &&
+        !TakeFile(commandLine.loadStateFile, "state",
+                  [&](const std::vector<std::uint8_t>& bytes) { return machine.LoadState(bytes); }))
+        return false;
+    if (!commandLine.playFile.empty() &&
+        !TakeFile(commandLine.playFile, "recording", [&](const std::vector<std::uint8_t>& bytes) {
+            return machine.StartPlayback(bytes);
+        }))
+        return false;
+    if (!commandLine.recordFile.empty()) machine.StartRecording();
+    return true;
+}
+
+// After the last frame: the state and the recording, each written whole or not at all.
+bool WriteReplay(const CommandLine& commandLine, emu::Machine& machine) {
+    bool written = true;
+    const auto write = [&](const std::string& path, const char* what,
+                           const std::vector<std::uint8_t>& bytes) {
+        if (path.empty()) return;
+        const std::string problem = platform::WriteWholeFile(path, bytes);
+        if (problem.empty()) return;
+        std::fprintf(stderr, "velbor: cannot write the %s %s: %s\n", what,
+                     platform::Printable(path).c_str(), problem.c_str());
+        written = false;
+    };
+    if (!commandLine.saveStateFile.empty())
+        write(commandLine.saveStateFile, "state", machine.SaveState());
+    if (!commandLine.recordFile.empty())
+        write(commandLine.recordFile, "recording", machine.FinishRecording());
+    return written;
 }
 
 std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path) {
@@ -150,8 +205,7 @@ bool WavWritten(const CommandLine& commandLine, const headless::WavRecorder& rec
     return false;
 }
 
-void PrintSummary(const emu::Machine& machine, double wallSeconds) {
-    const auto frames = machine.FramesCompleted();
+void PrintSummary(std::int64_t frames, double wallSeconds) {
     const double rate = wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0.0;
     std::printf("frames %lld, emulated %.3f s, wall %.3f s, %.1f frames/s\n",
                 static_cast<long long>(frames),
@@ -182,11 +236,18 @@ int RunHeadless(const CommandLine& commandLine) {
 
     const auto start = std::chrono::steady_clock::now();
     if (!machine.StartRun(driver)) return 1;
+    if (!StartReplay(commandLine, machine)) {
+        machine.EndRun();
+        return 1;
+    }
+    const std::int64_t startFrame = machine.FramesCompleted();
     const int shownSurface = RunFrames(machine, input, commandLine.frames);
+    const bool replayWritten = WriteReplay(commandLine, machine);
+    machine.EndRun();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
 
-    PrintSummary(machine, wall.count());
-    const bool written = WriteOutputs(commandLine, machine, windows, shownSurface);
+    PrintSummary(machine.FramesCompleted() - startFrame, wall.count());
+    const bool written = WriteOutputs(commandLine, machine, windows, shownSurface) && replayWritten;
     if (!WavWritten(commandLine, recorder) || !written) return 1;
     return machine.HiScoreStoreFailed() ? 3 : 0;
 }
