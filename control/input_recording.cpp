@@ -135,6 +135,7 @@ void Machine::TakeRecordedInput() {
         if (!bits) player_.reset();
     }
     if (recording_) recording_->Append(InputBits(board_->Input));
+    if (rewind_ && !replaying_) KeepForRewind(InputBits(board_->Input));
 }
 
 }  // namespace emu

@@ -21,6 +21,7 @@
 #include "control/input_recording.h"
 #include "control/keyboard.h"
 #include "control/machine_state.h"
+#include "control/rewind_ring.h"
 #include "control/rom_loader.h"
 #include "control/run_loop.h"
 #include "control/run_sound.h"
@@ -100,6 +101,19 @@ class Machine {
     std::optional<StateRefusal> StartPlayback(std::span<const std::uint8_t> bytes);
     bool Playing() const { return player_.has_value(); }
 
+    // ---- the desktop's play controls (play_controls.cpp) ----
+    // Rewind keeps the last minute of play while on; it is off while a
+    // recording is made or played.
+    void EnableRewind(bool on);
+    // One frame back, its picture drawn; false when rewind is off or the
+    // ring's start is reached.
+    bool RewindStep();
+    std::size_t RewindMemory() const { return rewind_ ? rewind_->MemoryBytes() : 0; }
+    // What RunGame does between its pumps: while rewinding it steps back a
+    // frame each slot; while paused it runs a frame only when one is asked
+    // for; fast-forward runs unthrottled and silent.
+    PlayControls& Controls() { return controls_; }
+
     // ---- the main window's commands (commands.cpp) ----
     void StartGame(std::int16_t index);  // Play item index; returns when the run has ended
     void StopEmulationCommand();
@@ -159,6 +173,9 @@ class Machine {
     bool PrepareMachine(const drivers::GameDriver& driver);
     void ResetBoard();
     void DrawFrame();
+    void DrawPicture();
+    void RunFrameSteps(bool present);
+    void KeepForRewind(std::uint16_t input);
     void NoteStore(std::optional<platform::StoreFailure> failure);
     void TakeRecordedInput();
     bool PressKey(std::int16_t code);
@@ -183,6 +200,10 @@ class Machine {
     Sha256Digest romSetDigest_{};  // of the RomPlane as the set loaded it
     std::optional<InputRecording> recording_;
     std::optional<InputPlayer> player_;
+    PlayControls controls_;
+    std::unique_ptr<RewindRing> rewind_;
+    std::unique_ptr<MachineState> rewindScratch_;
+    bool replaying_ = false;  // a rewind step runs frames again
 };
 
 }  // namespace emu

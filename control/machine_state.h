@@ -37,9 +37,9 @@ struct RunCounters {
     bool operator==(const RunCounters&) const = default;
 };
 
-struct MachineState {
+// Everything of the state but the RamPlane.
+struct MachineFields {
     Z80Registers Registers{};
-    std::array<std::uint8_t, 0x10000> Ram{};  // the RamPlane
     pacmanhw::InputState Input{};
     pacmanhw::BoardLatches Latches{};
     std::uint8_t DipSwitches = 0;
@@ -47,6 +47,10 @@ struct MachineState {
     pacmanhw::SoundState Sound{};
     RunCounters Run{};
     KeyboardState Keys{};
+};
+
+struct MachineState : MachineFields {
+    std::array<std::uint8_t, 0x10000> Ram{};  // the RamPlane
 };
 
 constexpr std::uint32_t StateFormatVersion = 1;

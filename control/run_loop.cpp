@@ -67,6 +67,11 @@ void Machine::ResetBoard() {
 void Machine::DrawFrame() {
     ++run_.SkipCount;
     if (run_.SkipCount <= (settings_.SkipFrame ? 1 : 0)) return;
+    DrawPicture();
+    run_.SkipCount = 0;
+}
+
+void Machine::DrawPicture() {
     FollowScanLineSetting();
     platform::WindowSystem& windows = *services_.windows;
     platform::PictureSurface& surface = windows.Surface(FullScreen());
@@ -75,7 +80,6 @@ void Machine::DrawFrame() {
         board_->RedrawScreenScanLines(surface);
     else
         board_->RedrawScreen(surface);
-    run_.SkipCount = 0;
 }
 
 bool Machine::StartRun(const drivers::GameDriver& driver) {
@@ -94,6 +98,12 @@ bool Machine::StartRun(const drivers::GameDriver& driver) {
 }
 
 void Machine::RunFrame() {
+    RunFrameSteps(true);
+}
+
+// Without present, the frame's picture and sound are left out: a frame run
+// again to reach a frame of the past.
+void Machine::RunFrameSteps(bool present) {
     TakeRecordedInput();
     pacmanhw::Board& board = *board_;
     if (board.Latches.InterruptEnable != 0) run_.InterruptRequest |= Z80InterruptBit;
@@ -107,8 +117,10 @@ void Machine::RunFrame() {
         run_.HiScoreLoaded = true;
         board.RefreshHiScoreDisplay(HiScoreSource, HiScoreScreen);
     }
-    DrawFrame();
-    PlayFrameSound();
+    if (present) {
+        DrawFrame();
+        PlayFrameSound();
+    }
     ++run_.FramesCompleted;
     if (run_.FrameCount <= LastCountedFrame) ++run_.FrameCount;
 }
@@ -129,10 +141,16 @@ void Machine::RunGame(const drivers::GameDriver& driver) {
     if (!StartRun(driver)) return;
     // The first frame always runs: a stop requested during the start ends the run after it.
     do {
-        RunFrame();
+        if (controls_.Rewinding && rewind_) {
+            RewindStep();
+        } else if (!controls_.Paused || controls_.AdvanceRequested) {
+            RunFrame();
+            controls_.AdvanceRequested = false;
+        }
         PollGamepads();
         services_.windows->PumpEvents();
-        if (settings_.Throttle) ThrottleWait();
+        const bool waiting = controls_.Paused || controls_.Rewinding;
+        if ((settings_.Throttle && !controls_.FastForward) || waiting) ThrottleWait();
     } while (!run_.StopRequested);
     EndRun();
 }

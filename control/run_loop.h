@@ -31,6 +31,15 @@ struct RunState {
     bool operator==(const RunState&) const = default;
 };
 
+// The desktop's controls of how the run goes on.
+struct PlayControls {
+    bool Paused = false;
+    bool AdvanceRequested = false;  // one frame while paused
+    bool FastForward = false;       // unthrottled and silent
+    bool Rewinding = false;         // stepping back a frame each slot
+    bool operator==(const PlayControls&) const = default;
+};
+
 }  // namespace emu
 
 #endif

@@ -8,6 +8,7 @@ namespace emu {
 bool Machine::SoundWanted() const {
     const platform::AudioOutput* audio = services_.audio;
     if (audio == nullptr || !sound_.prom || sound_.refused) return false;
+    if (controls_.FastForward || controls_.Rewinding) return false;
     return !audio->RealTime() || (settings_.Throttle && !settings_.SkipFrame);
 }
 

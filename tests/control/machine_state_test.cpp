@@ -215,3 +215,45 @@ TEST_F(StateTest, RefusedFilesLeaveTheRunningGameAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StateTest, RewindStepsBackThroughTheFramesAsTheyWere) {
+    machine.EnableRewind(true);
+    const std::vector<FrameTrace> played = Run(4000);
+    // After the step from frame f + 1 the machine stands where frame f had
+    // left it: its RAM and picture.
+    for (int step = 1; step <= 300; ++step) {
+        ASSERT_TRUE(machine.RewindStep()) << step;
+        const std::int64_t frame = machine.FramesCompleted();
+        ASSERT_EQ(frame, 4000 - step);
+        const FrameTrace& then = played[static_cast<std::size_t>(frame - 1)];
+        const auto& pixels = platform.windows.Image(0).Pixels();
+        ASSERT_EQ(WordHash(machine.RamPlane(), 0x10000), then.ram) << "frame " << frame;
+        ASSERT_EQ(WordHash(pixels.data(), pixels.size()), then.picture) << "frame " << frame;
+    }
+    // Playing on from there gives the frames that followed it before.
+    const std::vector<FrameTrace> again = Run(300);
+    for (std::size_t i = 0; i < again.size(); ++i)
+        ASSERT_EQ(again[i].ram, played[3700 + i].ram) << "frame " << 3700 + i;
+}
+
+TEST_F(StateTest, RewindReachesBackAMinuteAndNoFurther) {
+    machine.EnableRewind(true);
+    Run(5000);
+    int steps = 0;
+    while (machine.RewindStep()) ++steps;
+    EXPECT_GE(steps, 60 * 60);
+    EXPECT_LT(steps, 60 * 60 + emu::RewindRing::SnapshotInterval);
+    EXPECT_EQ(machine.FramesCompleted(), 5000 - steps);
+}
+
+TEST_F(StateTest, RewindIsOffWhileARecordingIsMade) {
+    machine.EnableRewind(true);
+    machine.StartRecording();
+    Run(100);
+    EXPECT_FALSE(machine.RewindStep());
+    EXPECT_EQ(machine.FramesCompleted(), 100);
+}
+
+}  // namespace
