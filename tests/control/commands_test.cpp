@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "control/emu.h"
-#include "control/run_loop.h"
 #include "platform/file_system.h"
 #include "tests/support/test_platform.h"
 
@@ -16,28 +15,29 @@ class Commands : public ::testing::Test {
         platform.windows.SetCaption("Velbor 0.10 - Ms. Pacman");
     }
     void ExpectIdleAfterStop() {
-        EXPECT_TRUE(emu::StopRequested());
+        EXPECT_TRUE(machine.StopRequested());
         EXPECT_TRUE(platform.windows.PlayItemsEnabled());
         EXPECT_FALSE(platform.windows.StopEmulationEnabled());
         EXPECT_EQ(platform.windows.Caption(), "Velbor 0.10 - No Game Loaded");
     }
     testing_support::TestPlatform platform;
+    emu::Machine& machine = platform.machine;
 };
 
 TEST_F(Commands, StopEmulationAndResetGameStopAndRestoreTheIdleCaption) {
     RunningMenus();
-    emu::StopEmulationCommand();
+    machine.StopEmulationCommand();
     ExpectIdleAfterStop();
 
-    emu::State().StopRequested = false;
+    machine.State().StopRequested = false;
     RunningMenus();
-    emu::ResetGameCommand();
+    machine.ResetGameCommand();
     ExpectIdleAfterStop();
 }
 
 TEST_F(Commands, FullScreenWithoutARunOnlyExplains) {
-    emu::FullScreenCommand();
-    EXPECT_EQ(emu::FullScreen(), 0);
+    machine.FullScreenCommand();
+    EXPECT_EQ(machine.FullScreen(), 0);
     ASSERT_EQ(platform.messages.shown.size(), 1u);
     EXPECT_EQ(platform.messages.shown[0].text,
               "Emulation must be running to switch into full screen mode.");
@@ -47,7 +47,7 @@ TEST_F(Commands, FullScreenWithoutARunOnlyExplains) {
 }
 
 TEST_F(Commands, HelpContentsOpensTheHelpFileBesideTheProgram) {
-    emu::HelpContentsCommand();
+    machine.HelpContentsCommand();
     ASSERT_EQ(platform.help.calls.size(), 1u);
     EXPECT_EQ(platform.help.calls[0].path, platform::FileSystem::ProgramDirectory() + "/Zepik.hlp");
     EXPECT_EQ(platform.help.calls[0].command, platform::HelpContents);
@@ -55,19 +55,19 @@ TEST_F(Commands, HelpContentsOpensTheHelpFileBesideTheProgram) {
 }
 
 TEST_F(Commands, ClosingTheWindowWithoutARunOnlyRequestsTheStop) {
-    emu::State().HiScoreLoaded = true;  // left over from an earlier run
-    emu::MainWindowClosing();
-    EXPECT_TRUE(emu::StopRequested());
+    machine.State().HiScoreLoaded = true;  // left over from an earlier run
+    machine.MainWindowClosing();
+    EXPECT_TRUE(machine.StopRequested());
     EXPECT_TRUE(platform.settings.Sections().empty());
 }
 
 TEST_F(Commands, PlayIndexOutsideTheMenuOnlySwitchesTheMenus) {
     platform.windows.SetCaption("Velbor 0.10 - No Game Loaded");
-    emu::StartGame(8);
+    machine.StartGame(8);
     EXPECT_FALSE(platform.windows.PlayItemsEnabled());
     EXPECT_TRUE(platform.windows.StopEmulationEnabled());
     EXPECT_EQ(platform.windows.Caption(), "Velbor 0.10 - No Game Loaded");
-    EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::None);
+    EXPECT_EQ(machine.LastRunEnd(), emu::RunEnd::None);
 }
 
 }  // namespace

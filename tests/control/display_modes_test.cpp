@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "control/display_layout.h"
-#include "control/display_modes.h"
 #include "control/emu.h"
-#include "control/run_loop.h"
 #include "drivers/catalogue.h"
-#include "drivers/describe_driver.h"
-#include "hardware/tile_tables.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -21,10 +17,7 @@ using platform::Window;
 
 class DisplayModes : public ::testing::Test {
   protected:
-    DisplayModes() {
-        drivers::DescribeDriver(drivers::DriverAt(0));
-        emu::State().EmulationRunning = true;
-    }
+    DisplayModes() { machine.State().EmulationRunning = true; }
     void ExpectPicture(int index, double left, double top, int width, int height) {
         const headless::ImageSurface& picture = platform.windows.Image(index);
         EXPECT_DOUBLE_EQ(picture.Placement().left, left);
@@ -36,26 +29,27 @@ class DisplayModes : public ::testing::Test {
         EXPECT_TRUE(picture.Visible());
     }
     testing_support::TestPlatform platform;
+    emu::Machine& machine = platform.machine;
 };
 
 TEST_F(DisplayModes, FullScreenCentresThePictureOnTheDisplay) {
     struct Case {
         int displayWidth, displayHeight;
-        std::uint8_t scanLines;
+        bool scanLines;
         double left, top;
         int width, height;
     };
-    const Case cases[] = {{1024, 768, 0, 400, 240, 224, 288},
-                          {1024, 768, 1, 288, 96, 448, 576},
-                          {640, 480, 1, 96, -48, 448, 576},
-                          {1023, 767, 0, 399.5, 239.5, 224, 288}};
+    const Case cases[] = {{1024, 768, false, 400, 240, 224, 288},
+                          {1024, 768, true, 288, 96, 448, 576},
+                          {640, 480, true, 96, -48, 448, 576},
+                          {1023, 767, false, 399.5, 239.5, 224, 288}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.displayWidth) + "x" + std::to_string(c.displayHeight) +
                      " scan lines " + std::to_string(c.scanLines));
         platform.windows.SetDisplaySize(c.displayWidth, c.displayHeight);
-        emu::Settings().ScanLines = c.scanLines;
-        emu::ToggleFullScreen();
-        ASSERT_EQ(emu::FullScreen(), 1);
+        machine.Settings().ScanLines = c.scanLines;
+        machine.ToggleFullScreen();
+        ASSERT_EQ(machine.FullScreen(), 1);
         EXPECT_FALSE(platform.windows.WindowVisible(Window::Main));
         EXPECT_TRUE(platform.windows.WindowVisible(Window::FullScreen));
         const headless::WindowPlace place = platform.windows.Place(Window::FullScreen);
@@ -65,37 +59,42 @@ TEST_F(DisplayModes, FullScreenCentresThePictureOnTheDisplay) {
         EXPECT_EQ(place.height, c.displayHeight);
         ExpectPicture(1, c.left, c.top, c.width, c.height);
 
-        emu::ToggleFullScreen();
-        ASSERT_EQ(emu::FullScreen(), 0);
+        machine.ToggleFullScreen();
+        ASSERT_EQ(machine.FullScreen(), 0);
         EXPECT_TRUE(platform.windows.WindowVisible(Window::Main));
         EXPECT_FALSE(platform.windows.WindowVisible(Window::FullScreen));
         ExpectPicture(0, 32, 32, 224, 288);  // scan lines play no part in the window
     }
 }
 
+// Nothing is taken as shown after a switch: every tile is composed again and
+// every pixel reaches the new picture on the next drawn frame.
 TEST_F(DisplayModes, SwitchClearsTheNewPictureAndRedrawsEverything) {
     platform.windows.Image(1).Resize(224, 288);
     platform.windows.Image(1).PSet(5, 5, 0xFFFFFF);
-    pacmanhw::Tiles.TileDirty.fill(false);
-    pacmanhw::Frames.ShownFrame[5][5] = 0xFFFFFF;
-    emu::ToggleFullScreen();
+    pacmanhw::Board& board = machine.Board();
+    board.UsePalettes(drivers::DriverAt(0).Palette);
+    board.Tiles.TileDirty.fill(false);
+    board.Frames.Shown[5][5] = pacmanhw::PaletteIndex(1, 3);
+    ASSERT_NE(board.ShownColour(5, 5), 0u);
+    machine.ToggleFullScreen();
     EXPECT_EQ(platform.windows.Image(1).Pixel(5, 5), 0u);
-    EXPECT_TRUE(std::all_of(pacmanhw::Tiles.TileDirty.begin(), pacmanhw::Tiles.TileDirty.end(),
+    EXPECT_TRUE(std::all_of(board.Tiles.TileDirty.begin(), board.Tiles.TileDirty.end(),
                             [](bool dirty) { return dirty; }));
-    EXPECT_EQ(pacmanhw::Frames.ShownFrame[5][5], 0u);
+    EXPECT_EQ(board.ShownColour(5, 5), 0u);
 }
 
 TEST_F(DisplayModes, LayoutNeverShowsThePictureWithoutARunNorHidesIt) {
-    emu::State().EmulationRunning = false;
-    emu::LayoutDisplay();
+    machine.State().EmulationRunning = false;
+    machine.LayoutDisplay();
     EXPECT_FALSE(platform.windows.Image(0).Visible());
     platform.windows.Image(0).Show();
-    emu::LayoutDisplay();
+    machine.LayoutDisplay();
     EXPECT_TRUE(platform.windows.Image(0).Visible());
 }
 
 TEST_F(DisplayModes, LayoutPumpsEventsOnce) {
-    emu::LayoutDisplay();
+    machine.LayoutDisplay();
     EXPECT_EQ(platform.windows.PumpCount(), 1);
 }
 
@@ -202,15 +201,15 @@ TEST(DisplayLayout, FitIntoCentresTheLargestWholeFactor) {
 
 TEST_F(DisplayModes, AViewScaleReachesTheFullScreenLayout) {
     platform.windows.SetDisplaySize(1920, 1080);
-    emu::SetViewScale(2);
-    emu::ToggleFullScreen();
+    machine.SetViewScale(2);
+    machine.ToggleFullScreen();
     const headless::ImageSurface& picture = platform.windows.Image(1);
     EXPECT_EQ(picture.Placement(), (platform::Placement{624, 108, 672, 864}));
     EXPECT_EQ(picture.Width(), 224);
     EXPECT_EQ(picture.Height(), 288);
-    emu::ToggleFullScreen();
-    emu::ResetDisplayMode();
-    EXPECT_EQ(emu::ViewScale(), 0);
+    machine.ToggleFullScreen();
+    EXPECT_EQ(machine.ViewScale(), 2) << "the scale outlives the switch back";
+    EXPECT_EQ(emu::Machine(platform.Services()).ViewScale(), 0) << "a new machine has none";
 }
 
 }  // namespace

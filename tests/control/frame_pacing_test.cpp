@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "control/emu.h"
-#include "control/frame_pacing.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -12,6 +11,7 @@ namespace {
 class FramePacing : public ::testing::Test {
   protected:
     testing_support::TestPlatform platform;
+    emu::Machine& machine = platform.machine;
 };
 
 TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
@@ -25,33 +25,45 @@ TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
                           {29, 0, 0, 0}};
     for (const Case& c : cases) {
         platform.counter.frequency = c.frequency;
-        emu::InitFramePacing();
-        EXPECT_TRUE(emu::PacingAvailable());
-        EXPECT_EQ(emu::Pacing().TicksPerFrame, c.slot) << "frequency " << c.frequency;
-        EXPECT_EQ(emu::Pacing().PumpTicks, c.pump) << "frequency " << c.frequency;
-        EXPECT_EQ(emu::Pacing().SpinTicks, c.spin) << "frequency " << c.frequency;
+        machine.InitFramePacing();
+        EXPECT_TRUE(machine.PacingAvailable());
+        EXPECT_EQ(machine.Pacing().TicksPerFrame, c.slot) << "frequency " << c.frequency;
+        EXPECT_EQ(machine.Pacing().PumpTicks, c.pump) << "frequency " << c.frequency;
+        EXPECT_EQ(machine.Pacing().SpinTicks, c.spin) << "frequency " << c.frequency;
     }
+}
+
+// A machine given a counter tests it when it is made, with no call of its own.
+TEST_F(FramePacing, ANewMachineTestsItsCounterAtOnce) {
+    platform.counter.frequency = 6000;
+    emu::Machine paced(platform.Services());
+    EXPECT_TRUE(paced.PacingAvailable());
+    EXPECT_EQ(paced.Pacing().TicksPerFrame, 100);
+
+    platform.counter.available = false;
+    EXPECT_FALSE(emu::Machine(platform.Services()).PacingAvailable()) << "a counter that fails";
+    EXPECT_FALSE(emu::Machine().PacingAvailable()) << "no counter";
 }
 
 TEST_F(FramePacing, WithoutACounterThereIsNoWait) {
     platform.counter.available = false;
-    emu::InitFramePacing();
-    EXPECT_FALSE(emu::PacingAvailable());
-    EXPECT_EQ(emu::Pacing().TicksPerFrame, 0);
-    emu::ThrottleWait();
+    machine.InitFramePacing();
+    EXPECT_FALSE(machine.PacingAvailable());
+    EXPECT_EQ(machine.Pacing().TicksPerFrame, 0);
+    machine.ThrottleWait();
     EXPECT_EQ(platform.windows.PumpCount(), 0);
     EXPECT_TRUE(platform.counter.sleeps.empty());
 }
 
 TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
     platform.counter.frequency = 6000;  // 100 ticks per frame
-    emu::InitFramePacing();
-    emu::Pacing().LastTick = 0;
+    machine.InitFramePacing();
+    machine.Pacing().LastTick = 0;
     platform.counter.now = 1000;
-    emu::ThrottleWait();
+    machine.ThrottleWait();
     EXPECT_EQ(platform.windows.PumpCount(), 1);
     EXPECT_TRUE(platform.counter.sleeps.empty());
-    EXPECT_EQ(emu::Pacing().LastTick, 1000);
+    EXPECT_EQ(machine.Pacing().LastTick, 1000);
 }
 
 // A nanosecond counter that moves 1 us per query: the wait sleeps in steps of
@@ -60,16 +72,16 @@ TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
 // of the sleep comes first, so the last pump is 2 ms before the spin.
 TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastHalfMillisecond) {
     constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 500'000, Step = 1000;
-    emu::InitFramePacing();
+    machine.InitFramePacing();
     platform.counter.step = Step;
-    emu::StartFrameSlot();
-    const std::int64_t start = emu::Pacing().LastTick;
+    machine.StartFrameSlot();
+    const std::int64_t start = machine.Pacing().LastTick;
     std::vector<std::int64_t> pumpedAt;
     platform.windows.SetPumpHook([&] { pumpedAt.push_back(platform.counter.now); });
     const int queriesBefore = platform.counter.queries;
-    emu::ThrottleWait();
+    machine.ThrottleWait();
 
-    const std::int64_t waited = emu::Pacing().LastTick - start;
+    const std::int64_t waited = machine.Pacing().LastTick - start;
     EXPECT_GE(waited, Slot);
     EXPECT_LT(waited, Slot + Step);
     std::int64_t slept = 0;
@@ -92,14 +104,14 @@ TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastHalfMillis
 
 TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
     platform.counter.frequency = 6000;  // 100 ticks per frame, sleeps of up to 12
-    emu::InitFramePacing();
+    machine.InitFramePacing();
     platform.counter.step = 7;
-    emu::StartFrameSlot();
-    std::int64_t previous = emu::Pacing().LastTick;
+    machine.StartFrameSlot();
+    std::int64_t previous = machine.Pacing().LastTick;
     for (int wait = 0; wait < 5; ++wait) {
         const auto pumps = platform.windows.PumpCount();
-        emu::ThrottleWait();
-        const std::int64_t last = emu::Pacing().LastTick;
+        machine.ThrottleWait();
+        const std::int64_t last = machine.Pacing().LastTick;
         EXPECT_GE(last - previous, 100);
         EXPECT_LT(last - previous, 100 + 7);
         // a pump before every sleep: one per 12 ticks slept and 7 queried
@@ -121,20 +133,19 @@ class PacingSpeaker final : public platform::AudioOutput {
 
 TEST_F(FramePacing, TheSpeakersCorrectionStretchesOrShortensTheSlot) {
     PacingSpeaker speaker;
-    emu::Platform services{&platform.windows, &platform.settings, &platform.files,
-                           &platform.counter, &platform.messages, &platform.help};
+    emu::Platform services = platform.Services();
     services.audio = &speaker;
-    emu::InstallPlatform(services);
+    machine.InstallPlatform(services);
     platform.counter.frequency = 6000;  // 100 ticks per frame
     platform.counter.step = 1;
-    emu::InitFramePacing();
+    machine.InitFramePacing();
     const std::pair<double, std::int64_t> cases[] = {{0, 100}, {0.01, 101}, {-0.02, 98}};
     for (const auto& [correction, slot] : cases) {
         speaker.correction = correction;
-        emu::StartFrameSlot();
-        const std::int64_t start = emu::Pacing().LastTick;
-        emu::ThrottleWait();
-        EXPECT_EQ(emu::Pacing().LastTick - start, slot) << "correction " << correction;
+        machine.StartFrameSlot();
+        const std::int64_t start = machine.Pacing().LastTick;
+        machine.ThrottleWait();
+        EXPECT_EQ(machine.Pacing().LastTick - start, slot) << "correction " << correction;
     }
 }
 

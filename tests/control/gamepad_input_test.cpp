@@ -7,9 +7,6 @@
 #include <vector>
 
 #include "control/emu.h"
-#include "control/gamepad_input.h"
-#include "hardware/board_state.h"
-#include "hardware/io_handlers.h"
 #include "tests/support/joystick_ports.h"
 #include "tests/support/test_platform.h"
 
@@ -37,23 +34,24 @@ class FakePads final : public platform::Gamepads {
     }
 };
 
-class GamepadInput : public ::testing::Test {
-  protected:
-    ~GamepadInput() override { emu::InstallGamepads(nullptr, emu::StickWays::Four); }
-    testing_support::TestPlatform platform;
-};
-
 struct Step {
     std::initializer_list<PadControl> held;
     const char* stick;
 };
 
-void Play(const std::vector<Step>& steps) {
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        emu::ApplyPadState(Holding(steps[i].held));
-        EXPECT_EQ(Stick(), steps[i].stick) << "step " << i;
+class GamepadInput : public ::testing::Test {
+  protected:
+    void Play(const std::vector<Step>& steps) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            machine.ApplyPadState(Holding(steps[i].held));
+            EXPECT_EQ(Stick(board), steps[i].stick) << "step " << i;
+        }
     }
-}
+
+    testing_support::TestPlatform platform;
+    emu::Machine& machine = platform.machine;
+    pacmanhw::Board& board = machine.Board();
+};
 
 TEST_F(GamepadInput, FourWayTheDirectionAddedLastWins) {
     using enum PadControl;
@@ -76,7 +74,7 @@ TEST_F(GamepadInput, FourWayTheDirectionAddedLastWins) {
 
 TEST_F(GamepadInput, EightWayPassesDiagonalsThrough) {
     using enum PadControl;
-    emu::InstallGamepads(nullptr, emu::StickWays::Eight);
+    machine.InstallGamepads(nullptr, emu::StickWays::Eight);
     Play({{{Up}, "U"}, {{Up, Right}, "UR"}, {{Down, Left}, "DL"}, {{}, ""}});
 }
 
@@ -88,50 +86,54 @@ TEST_F(GamepadInput, ButtonsAreTheCoinAndStartKeys) {
     };
     for (const Case& c : {Case{PadControl::Coin, 0x5000, 32}, Case{PadControl::Start1, 0x5040, 32},
                           Case{PadControl::Start2, 0x5040, 64}}) {
-        emu::ApplyPadState(Holding({c.control}));
-        EXPECT_EQ(pacmanhw::ReadHandler(c.port) & c.bit, 0) << Bit(c.control);
-        emu::ApplyPadState({});
-        EXPECT_EQ(pacmanhw::ReadHandler(0x5000), 255);
-        EXPECT_EQ(pacmanhw::ReadHandler(0x5040), 255);
+        machine.ApplyPadState(Holding({c.control}));
+        EXPECT_EQ(board.ReadHandler(c.port) & c.bit, 0) << Bit(c.control);
+        machine.ApplyPadState({});
+        EXPECT_EQ(board.ReadHandler(0x5000), 255);
+        EXPECT_EQ(board.ReadHandler(0x5040), 255);
     }
 }
 
 TEST_F(GamepadInput, PollingAppliesTheInstalledPadsOnly) {
     FakePads pads;
-    emu::PollGamepads();  // none installed: nothing to ask
+    machine.PollGamepads();  // none installed: nothing to ask
     pads.held = Holding({PadControl::Left, PadControl::Coin});
-    emu::InstallGamepads(&pads, emu::StickWays::Four);
-    emu::PollGamepads();
+    machine.InstallGamepads(&pads, emu::StickWays::Four);
+    machine.PollGamepads();
     EXPECT_EQ(pads.polls, 1);
-    EXPECT_EQ(Stick(), "L");
-    EXPECT_TRUE(pacmanhw::Input.Key3);
+    EXPECT_EQ(Stick(board), "L");
+    EXPECT_TRUE(board.Input.Key3);
     pads.held.reset();  // unplugged: the pads hold nothing
-    emu::PollGamepads();
-    EXPECT_EQ(Stick(), "");
-    EXPECT_FALSE(pacmanhw::Input.Key3);
+    machine.PollGamepads();
+    EXPECT_EQ(Stick(board), "");
+    EXPECT_FALSE(board.Input.Key3);
 }
 
 TEST_F(GamepadInput, APadThatNeverHeldADirectionLetsNoKeyGo) {
-    emu::HandleKeyDown(38, 0);
-    emu::ApplyPadState({});  // the pad never held up: it lets go of nothing
-    EXPECT_EQ(Stick(), "U");
+    machine.HandleKeyDown(38, 0);
+    machine.ApplyPadState({});  // the pad never held up: it lets go of nothing
+    EXPECT_EQ(Stick(board), "U");
 }
 
 TEST_F(GamepadInput, AfterEveryKeyWasLetGoThePadPressesAgainWhatItHolds) {
-    emu::ApplyPadState(Holding({PadControl::Right, PadControl::Start2}));
-    emu::ReleaseHeldKeys();
-    EXPECT_EQ(Stick(), "");
-    emu::ApplyPadState(Holding({PadControl::Right, PadControl::Start2}));
-    EXPECT_EQ(Stick(), "R");
-    EXPECT_EQ(pacmanhw::ReadHandler(0x5040) & 64, 0);
+    machine.ApplyPadState(Holding({PadControl::Right, PadControl::Start2}));
+    machine.ReleaseHeldKeys();
+    EXPECT_EQ(Stick(board), "");
+    machine.ApplyPadState(Holding({PadControl::Right, PadControl::Start2}));
+    EXPECT_EQ(Stick(board), "R");
+    EXPECT_EQ(board.ReadHandler(0x5040) & 64, 0);
 }
 
-TEST_F(GamepadInput, ResetForgetsWhatThePadHeld) {
-    emu::ApplyPadState(Holding({PadControl::Up}));
-    emu::ResetKeyboardState();
-    emu::ResetGamepadState();
-    emu::ApplyPadState(Holding({PadControl::Up}));
-    EXPECT_EQ(Stick(), "U") << "after the reset the pad presses up afresh";
+// What a pad held is the machine's own: a second machine presses up afresh,
+// and letting go there leaves the first holding it.
+TEST_F(GamepadInput, EachMachineKeepsWhatItsPadHeld) {
+    machine.ApplyPadState(Holding({PadControl::Up}));
+    emu::Machine second(platform.Services());
+    second.ApplyPadState(Holding({PadControl::Up}));
+    EXPECT_EQ(Stick(second.Board()), "U") << "a new machine presses up afresh";
+    second.ApplyPadState({});
+    EXPECT_EQ(Stick(second.Board()), "");
+    EXPECT_EQ(Stick(board), "U");
 }
 
 }  // namespace

@@ -1,23 +1,16 @@
-// SetupMachine: the AccessPlane from the memory map, the frame buffers and the
-// stop flag at every run start.
+// SetupMachine: the AccessPlane from the memory map and the stop flag; the
+// black frame buffers a run starts with; FillMemory.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "control/machine_setup.h"
-#include "control/rom_loader.h"
-#include "control/run_loop.h"
+#include "control/emu.h"
 #include "drivers/catalogue.h"
-#include "drivers/describe_driver.h"
-#include "hardware/memory_planes.h"
-#include "hardware/tile_tables.h"
 #include "tests/support/test_platform.h"
 #include "z80/z80.h"
 
 namespace {
-
-using pacmanhw::AccessByte;
 
 struct AccessCase {
     std::uint16_t address;
@@ -26,15 +19,14 @@ struct AccessCase {
 
 class MachineSetup : public ::testing::Test {
   protected:
-    void Prepare(const drivers::GameDriver& driver) {
-        drivers::DescribeDriver(driver);
-        emu::SetupMachine(driver);
-    }
+    void Prepare(const drivers::GameDriver& driver) { machine.SetupMachine(driver); }
     void ExpectAccess(const std::vector<AccessCase>& cases) {
         for (const AccessCase& c : cases)
-            EXPECT_EQ(AccessByte(c.address), c.type) << std::hex << "address 0x" << c.address;
+            EXPECT_EQ(machine.Board().AccessByte(c.address), c.type)
+                << std::hex << "address 0x" << c.address;
     }
     testing_support::TestPlatform platform;
+    emu::Machine& machine = platform.machine;
 };
 
 TEST_F(MachineSetup, PacmanAccessPlaneIncludesEachRegionsEnd) {
@@ -90,28 +82,43 @@ TEST_F(MachineSetup, LaterRegionsWinWhereTheyTouchAndLengthZeroMarksOneAddress) 
                   {0x2001, AccessPlain}});
 }
 
-TEST_F(MachineSetup, StartsWithBlackFramesAndNoStopRequest) {
-    pacmanhw::Frames.ComposedFrame[10][20] = 0x123456;
-    pacmanhw::Frames.ShownFrame[231][295] = 0xFFFFFF;
-    emu::State().StopRequested = true;
+TEST_F(MachineSetup, ClearsTheStopRequest) {
+    machine.State().StopRequested = true;
     Prepare(drivers::DriverAt(0));
-    EXPECT_EQ(pacmanhw::Frames.ComposedFrame[10][20], 0u);
-    EXPECT_EQ(pacmanhw::Frames.ShownFrame[231][295], 0u);
-    EXPECT_FALSE(emu::StopRequested());
+    EXPECT_FALSE(machine.StopRequested());
+}
+
+// The frames a run starts with are black, whatever the last run left in them.
+TEST(RunStart, StartsWithBlackFramesAndNoStopRequest) {
+    testing_support::TempDir folder;
+    folder.Write("pacman.rom", testing_support::TestProgramRomSet());
+    testing_support::TestPlatform platform(folder.Path().string());
+    emu::Machine& machine = platform.machine;
+    pacmanhw::Board& board = machine.Board();
+    board.UsePalettes(drivers::DriverAt(0).Palette);
+    board.Frames.TileLayer[20][10] = pacmanhw::PaletteIndex(1, 3);
+    board.Frames.Shown[287][223] = pacmanhw::PaletteIndex(1, 3);
+    ASSERT_NE(board.ShownColour(223, 287), 0u);
+    machine.State().StopRequested = true;
+    ASSERT_TRUE(machine.StartRun(drivers::DriverAt(0)));
+    EXPECT_EQ(board.Frames.TileLayer[20][10], pacmanhw::NeverComposed);
+    EXPECT_EQ(board.ShownColour(223, 287), 0u);
+    EXPECT_FALSE(machine.StopRequested());
+    machine.EndRun();
 }
 
 TEST(FillMemory, EndIsInclusive) {
-    pacmanhw::MachineMemory.fill(0);
-    emu::FillMemory(0x100, 0, 7);
-    EXPECT_EQ(pacmanhw::MachineMemory[0xFF], 0);
-    EXPECT_EQ(pacmanhw::MachineMemory[0x100], 7);
-    EXPECT_EQ(pacmanhw::MachineMemory[0x101], 0);
-    emu::FillMemory(0x200, 3, 9);
-    EXPECT_EQ(pacmanhw::MachineMemory[0x203], 9);
-    EXPECT_EQ(pacmanhw::MachineMemory[0x204], 0);
-    emu::FillMemory(0, 0x30000, 5);  // the whole block, spare last byte included
-    EXPECT_EQ(pacmanhw::MachineMemory[0x30000], 5);
-    pacmanhw::MachineMemory.fill(0);
+    emu::Machine machine;
+    pacmanhw::MachineMemoryBlock& memory = machine.Board().MachineMemory;
+    machine.FillMemory(0x100, 0, 7);
+    EXPECT_EQ(memory[0xFF], 0);
+    EXPECT_EQ(memory[0x100], 7);
+    EXPECT_EQ(memory[0x101], 0);
+    machine.FillMemory(0x200, 3, 9);
+    EXPECT_EQ(memory[0x203], 9);
+    EXPECT_EQ(memory[0x204], 0);
+    machine.FillMemory(0, 0x30000, 5);  // the whole block, spare last byte included
+    EXPECT_EQ(memory[0x30000], 5);
 }
 
 }  // namespace

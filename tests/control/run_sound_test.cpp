@@ -4,23 +4,18 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "control/emu.h"
-#include "control/frame_pacing.h"
-#include "control/run_loop.h"
 #include "control/waveform_prom.h"
 #include "drivers/catalogue.h"
-#include "hardware/memory_planes.h"
-#include "hardware/sound_generator.h"
 #include "platform/headless/wav_recorder.h"
 #include "tests/support/test_platform.h"
 
 namespace {
-
-using pacmanhw::RamByte;
 
 constexpr std::int64_t RunFrames = 8;
 
@@ -51,43 +46,32 @@ std::vector<std::uint8_t> SquareProm() {
     return prom;
 }
 
+// Runs stepped a frame at a time: sound is made at each frame's end whatever
+// the front end does between frames.
 class RunSound : public ::testing::Test {
   protected:
     RunSound() : platform(folder.Path().string()) {
         folder.Write("pacman.rom", testing_support::TestProgramRomSet());
-        platform.counter.frequency = 6000;  // 100 ticks a frame
-        platform.counter.step = 1000;       // every query is past the slot
-        emu::InstallPlatform({&platform.windows, &platform.settings, &platform.files,
-                              &platform.counter, &platform.messages, &platform.help, &audio});
-        emu::InitFramePacing();
-        platform.windows.SetPumpHook([this] { Pump(); });
+        services.audio = &audio;
+        machine.InstallPlatform(services);
     }
 
-    // Runs Pacman for RunFrames frames; betweenFrames(k) runs once after k frames.
-    void Play(std::function<void(std::int64_t)> betweenFrames = {}) {
-        betweenFrames_ = std::move(betweenFrames);
-        lastFrame_ = -1;
-        emu::StartGame(0);
-        ASSERT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
-        EXPECT_EQ(emu::FramesCompleted(), RunFrames) << "sound never changes how the run goes";
+    // Runs Pacman on the machine for RunFrames frames; betweenFrames(k) runs
+    // once after k frames.
+    void Play(emu::Machine& on, const std::function<void(std::int64_t)>& betweenFrames = {}) {
+        ASSERT_TRUE(on.StartRun(drivers::DriverAt(0)));
+        for (std::int64_t k = 1; k <= RunFrames; ++k) {
+            on.RunFrame();
+            if (betweenFrames) betweenFrames(k);
+        }
+        on.EndRun();
     }
 
     testing_support::TempDir folder;
     testing_support::TestPlatform platform;
+    emu::Platform services = platform.Services();  // with the fake audio output
+    emu::Machine& machine = platform.machine;
     FakeAudio audio;
-
-  private:
-    void Pump() {
-        if (emu::State().Phase != emu::RunPhase::Running) return;
-        const std::int64_t frames = emu::FramesCompleted();
-        if (frames == lastFrame_) return;
-        lastFrame_ = frames;
-        if (betweenFrames_) betweenFrames_(frames);
-        if (frames >= RunFrames) emu::HandleKeyDown(emu::EscKey, 0);
-    }
-
-    std::function<void(std::int64_t)> betweenFrames_;
-    std::int64_t lastFrame_ = -1;
 };
 
 TEST_F(RunSound, SoundIsMadeOnlyForARecorderOrAThrottledRunThatDrawsEveryFrame) {
@@ -105,6 +89,7 @@ TEST_F(RunSound, SoundIsMadeOnlyForARecorderOrAThrottledRunThatDrawsEveryFrame) 
         {"speaker, no PROM", true, true, false, false, true, 0, 0},
         {"an output that cannot open", true, true, false, true, false, 1, 0},
     };
+    std::vector<std::uint8_t> firstRam;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder.Path() / "pacman");
@@ -112,9 +97,12 @@ TEST_F(RunSound, SoundIsMadeOnlyForARecorderOrAThrottledRunThatDrawsEveryFrame) 
         audio = FakeAudio{};
         audio.realTime = c.realTime;
         audio.opens = c.opens;
-        emu::Settings() = {static_cast<std::uint8_t>(c.throttle),
-                           static_cast<std::uint8_t>(c.skipFrame), 0};
-        Play();
+        emu::Machine fresh(services);  // every case from the same start
+        fresh.Settings() = {c.throttle, c.skipFrame, false};
+        Play(fresh);
+        const std::vector<std::uint8_t> ram(fresh.RamPlane(), fresh.RamPlane() + 0x10000);
+        if (firstRam.empty()) firstRam = ram;
+        EXPECT_TRUE(ram == firstRam) << "sound never changes how the run goes";
         EXPECT_EQ(static_cast<int>(audio.openedAt.size()), c.opened);
         for (const int rate : audio.openedAt) EXPECT_EQ(rate, 96'000);
         EXPECT_EQ(static_cast<int>(audio.frames.size()), c.queued);
@@ -127,11 +115,12 @@ TEST_F(RunSound, SoundIsMadeOnlyForARecorderOrAThrottledRunThatDrawsEveryFrame) 
 // The registers written between frames k and k+1 sound from frame k+1 on.
 TEST_F(RunSound, EachFrameSoundsTheRegistersInRamAtItsEnd) {
     folder.Write("pacman/82s126.1m", SquareProm());
-    Play([](std::int64_t frames) {
+    pacmanhw::Board& board = machine.Board();
+    Play(machine, [&](std::int64_t frames) {
         if (frames != 3) return;
-        RamByte(0x5053) = 0x4;  // voice 1 frequency 0x4000: 1600 * 0x4000 / 2^20 = 25 periods
-        RamByte(0x5055) = 15;
-        RamByte(pacmanhw::SoundEnableLatch) = 1;
+        board.RamByte(0x5053) = 0x4;  // voice 1 frequency 0x4000: 1600 * 0x4000 / 2^20 = 25 periods
+        board.RamByte(0x5055) = 15;
+        board.RamByte(pacmanhw::SoundEnableLatch) = 1;
     });
     ASSERT_EQ(audio.frames.size(), static_cast<std::size_t>(RunFrames));
     for (std::size_t k = 0; k < audio.frames.size(); ++k) {
@@ -165,16 +154,18 @@ TEST_F(RunSound, ThePromIsLookedForInTheDriversOwnFolderThenWhereItsGraphicsCome
     // The PROM goes with the ROM set: it is looked for where the set is found.
     const auto& pacmanm = drivers::DriverAt(*drivers::FindDriver("pacmanm"));
     folder.Write("pacman/82s126.1m", std::vector<std::uint8_t>(256, 0x07));
-    EXPECT_FALSE(emu::FindWaveformProm(pacmanm)) << "no set, no PROM";
+    EXPECT_FALSE(emu::FindWaveformProm(platform.files, pacmanm)) << "no set, no PROM";
     folder.Write("pacmanm/pacman.rom", std::vector<std::uint8_t>(0x6000));
     folder.Write("pacman/82s126.1m", std::vector<std::uint8_t>(256, 0x07));
-    ASSERT_TRUE(emu::FindWaveformProm(pacmanm));
-    EXPECT_EQ(emu::FindWaveformProm(pacmanm)->front(), 0x07) << "from the graphics' folder";
+    ASSERT_TRUE(emu::FindWaveformProm(platform.files, pacmanm));
+    EXPECT_EQ(emu::FindWaveformProm(platform.files, pacmanm)->front(), 0x07)
+        << "from the graphics' folder";
     std::filesystem::create_directories(folder.Path() / "pacmanm" / "82s126.1m");
-    EXPECT_EQ(emu::FindWaveformProm(pacmanm)->front(), 0x07) << "a folder is not the PROM";
+    EXPECT_EQ(emu::FindWaveformProm(platform.files, pacmanm)->front(), 0x07)
+        << "a folder is not the PROM";
     std::filesystem::remove(folder.Path() / "pacmanm" / "82s126.1m");
     folder.Write("pacmanm/82s126.1m", {0x01, 0x02});
-    const auto own = emu::FindWaveformProm(pacmanm);
+    const auto own = emu::FindWaveformProm(platform.files, pacmanm);
     ASSERT_TRUE(own);
     EXPECT_EQ((*own)[0], 0x01) << "the driver's own folder first";
     EXPECT_EQ((*own)[1], 0x02);
