@@ -65,18 +65,26 @@ struct Board {
     // ---- graphics (graphics_decoder) ----
     void DecodeTiles();
     void DecodeSprites();
-    // Installs the running driver's palettes; composed cells are composed anew in them.
+    // Installs the running driver's palettes: their colours reach every row of
+    // the surface on the next drawn frame.
     void UsePalettes(const PaletteTable* palettes);
-    // The tile images or the palettes changed: every composed cell is flagged
-    // dirty and composed afresh on the next drawn frame.
+    // The tile images changed: every cell composed so far is flagged dirty and
+    // composed afresh on the next drawn frame.
     void ForgetComposedTiles();
 
     // ---- the picture (screen_renderer, scanline_renderer) ----
+    // The dirty tiles into the tile layer.
     void ComposeTiles();
-    // Draws on the surface the display mode selects.
+    // Draws on the surface the display mode selects: the rows of the picture
+    // that changed since the last drawn frame, at 1:1 or doubled with scan lines.
     void RedrawScreen(platform::PictureSurface& surface);
     void RedrawScreenScanLines(platform::PictureSurface& surface);
+    // Both redraws: each emulated pixel scale surface pixels wide on surface row scale * y.
+    void DrawPicture(platform::PictureSurface& surface, int scale);
+    // Every row reaches the surface on the next drawn frame.
     void ForceFullRedraw();
+    // The colour the surface shows at emulated pixel (x, y); 0 outside the screen.
+    std::uint32_t ShownColour(int x, int y) const;
 
     // ---- sound (sound_generator) ----
     // Takes the frequencies, waveforms and volumes from the RamPlane; an

@@ -51,9 +51,24 @@ void Board::DecodeSprites() {
     }
 }
 
+// The colours of the index bytes: palette p, index i at p << 2 | i; the two
+// marks and every byte above the palettes black.
 void Board::UsePalettes(const PaletteTable* palettes) {
     Palette = palettes;
-    ForgetComposedTiles();
+    Frames.Colours.fill(0);
+    for (std::size_t p = 0; p < palettes->size(); ++p) {
+        for (std::size_t i = 0; i < 4; ++i) Frames.Colours[4 * p + i] = (*palettes)[p][i];
+    }
+    for (IndexRow& row : Frames.Shown) row.fill(NotShown);
+}
+
+// A cell never composed keeps NeverComposed, and so stays black.
+void Board::ForgetComposedTiles() {
+    for (int p = 0; p < VideoOffsets; ++p) {
+        const int column = Layout.TileColumn[p], row = Layout.TileRow[p];
+        if (column != HiddenColumn && Frames.TileLayer[8 * row][8 * column] != NeverComposed)
+            Tiles.TileDirty[p] = true;
+    }
 }
 
 }  // namespace pacmanhw

@@ -1,6 +1,7 @@
-// The 224 x 288 picture: dirty tiles composed and redrawn where they changed,
-// then the six sprites drawn over them (Board's ComposeTiles, RedrawScreen,
-// ForceFullRedraw, defined in screen_renderer.cpp).
+// The 224 x 288 picture: dirty tiles composed into the tile layer, the six
+// sprites drawn over a copy of it, and the rows that changed converted to
+// colours on the surface (Board's ComposeTiles, DrawPicture, RedrawScreen,
+// ForceFullRedraw, ShownColour, defined in screen_renderer.cpp).
 #ifndef VELBOR_HARDWARE_SCREEN_RENDERER_H
 #define VELBOR_HARDWARE_SCREEN_RENDERER_H
 

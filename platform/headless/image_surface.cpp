@@ -15,7 +15,6 @@ void ImageSurface::Resize(int width, int height) {
     width_ = width;
     height_ = height;
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
-    AttachRows(pixels_.data(), width_, height_, static_cast<std::size_t>(width_));
 }
 
 std::uint32_t ImageSurface::Pixel(int x, int y) const {

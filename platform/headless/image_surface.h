@@ -19,6 +19,7 @@ class ImageSurface final : public platform::PictureSurface {
     void Show() override { visible_ = true; }
     void Hide() override { visible_ = false; }
     bool Visible() const override { return visible_; }
+    platform::PixelBuffer Buffer() override { return {pixels_.data(), width_, height_, width_}; }
 
     const platform::Placement& Placement() const { return placement_; }
     int Width() const { return width_; }

@@ -5,7 +5,6 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace qtplatform {
 
@@ -13,27 +12,8 @@ namespace {
 constexpr std::uint32_t OpaqueBlack = 0xFF000000;  // 0x00BBGGRR black, alpha byte set
 constexpr std::uint32_t AlphaByte = 0xFF000000;
 
-constexpr int Block = 8;  // the grid is compared in blocks of 8 x 8 pixels
-
 int DevicePixel(double position, double ratio) {
     return static_cast<int>(std::lround(position * ratio));
-}
-
-bool SameBlock(const QImage& a, const QImage& b, int left, int top, int width, int height) {
-    const auto bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    for (int y = top; y < top + height; ++y) {
-        const auto* rowA = reinterpret_cast<const std::uint32_t*>(a.constScanLine(y)) + left;
-        const auto* rowB = reinterpret_cast<const std::uint32_t*>(b.constScanLine(y)) + left;
-        if (std::memcmp(rowA, rowB, bytes) != 0) return false;
-    }
-    return true;
-}
-
-void CopyBlock(const QImage& from, QImage& to, int left, int top, int width, int height) {
-    const auto bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    for (int y = top; y < top + height; ++y)
-        std::memcpy(reinterpret_cast<std::uint32_t*>(to.scanLine(y)) + left,
-                    reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)) + left, bytes);
 }
 }  // namespace
 
@@ -54,10 +34,31 @@ void PictureWidget::Resize(int width, int height) {
     if (size == image_.size()) return;
     image_ = QImage(size, QImage::Format_RGBX8888);
     image_.fill(OpaqueBlack);
-    // The image is never shared or detached afterwards, so its rows stay put.
-    AttachRows(reinterpret_cast<std::uint32_t*>(image_.bits()), size.width(), size.height(),
-               static_cast<std::size_t>(image_.bytesPerLine()) / sizeof(std::uint32_t), AlphaByte);
     dirty_ = true;
+}
+
+// The image is never shared or detached, so its rows stay put until a resize.
+platform::PixelBuffer PictureWidget::Buffer() {
+    return {reinterpret_cast<std::uint32_t*>(image_.bits()), image_.width(), image_.height(),
+            image_.bytesPerLine() / static_cast<int>(sizeof(std::uint32_t)), AlphaByte};
+}
+
+// With scan lines a band of rows is widened to whole row pairs, which the
+// paint shows as one emulated row. Widget pixels that hold the band's device
+// pixels, with a pixel to spare for rounding.
+void PictureWidget::RowsDrawn(int first, int count) {
+    if (count <= 0 || image_.isNull()) return;
+    int last = first + count;
+    if (placement_.scanLines) {
+        first &= ~1;
+        last += last & 1;
+    }
+    const QRect device = DeviceRect(QRect(0, first, image_.width(), last - first));
+    const double ratio = devicePixelRatioF();
+    drawn_ += QRect(QPoint(static_cast<int>(std::floor(device.left() / ratio)) - 1,
+                           static_cast<int>(std::floor(device.top() / ratio)) - 1),
+                    QPoint(static_cast<int>(std::ceil((device.right() + 1) / ratio)),
+                           static_cast<int>(std::ceil((device.bottom() + 1) / ratio))));
 }
 
 void PictureWidget::Place(const platform::Placement& placement) {
@@ -92,15 +93,13 @@ void PictureWidget::ApplyPlacement() {
 }
 
 void PictureWidget::Flush() {
-    const bool drawn = TakeDrawn();
     if (dirty_) {
-        dirty_ = false;
-        painted_ = image_.copy();
         update();
-    } else if (drawn) {
-        const QRegion changed = ChangedRegion();
-        if (!changed.isEmpty()) update(changed);
+    } else if (!drawn_.isEmpty()) {
+        update(drawn_);
     }
+    dirty_ = false;
+    drawn_ = QRegion();
 }
 
 QRect PictureWidget::DeviceRect(const QRect& grid) const {
@@ -113,32 +112,8 @@ QRect PictureWidget::DeviceRect(const QRect& grid) const {
                    ? shown_.top() + row / 2 * rowHeight
                    : shown_.top() + row * shown_.height() / height;
     };
-    // Blocks start on even rows, so with scan lines they hold whole row pairs.
     return QRect(QPoint(x(grid.left()), y(grid.top())),
                  QPoint(x(grid.right() + 1) - 1, y(grid.bottom() + 1) - 1));
-}
-
-QRegion PictureWidget::ChangedRegion() {
-    QRegion changed;
-    const double ratio = devicePixelRatioF();
-    for (int top = 0; top < image_.height(); top += Block) {
-        const int height = std::min(Block, image_.height() - top);
-        // Most bands of blocks are unchanged: one compare of their whole rows first.
-        if (SameBlock(image_, painted_, 0, top, image_.width(), height)) continue;
-        for (int left = 0; left < image_.width(); left += Block) {
-            const int width = std::min(Block, image_.width() - left);
-            if (SameBlock(image_, painted_, left, top, width, height)) continue;
-            CopyBlock(image_, painted_, left, top, width, height);
-            const QRect device = DeviceRect(QRect(left, top, width, height));
-            // Widget pixels that hold the block's device pixels, with a pixel
-            // to spare for rounding.
-            changed += QRect(QPoint(static_cast<int>(std::floor(device.left() / ratio)) - 1,
-                                    static_cast<int>(std::floor(device.top() / ratio)) - 1),
-                             QPoint(static_cast<int>(std::ceil((device.right() + 1) / ratio)),
-                                    static_cast<int>(std::ceil((device.bottom() + 1) / ratio))));
-        }
-    }
-    return changed;
 }
 
 // Nearest neighbour throughout: no smoothing hint is set. With scan lines each

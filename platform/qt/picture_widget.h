@@ -1,8 +1,8 @@
 // A picture surface on a Qt widget: the widget owns an image of the picture's
 // grid in which the board's 0x00BBGGRR colour is the stored pixel (RGBX8888,
-// the alpha byte set), PSet writes straight into its rows, and the widget asks
-// for a repaint only when Flush is called, once per event pump, of the blocks
-// of the picture that changed since the last one. Where the
+// the alpha byte set) and which is the surface's buffer; the widget asks for a
+// repaint only when Flush is called, once per event pump, of the rows drawn
+// since the last one. Where the
 // picture lies and how large it is shown is set apart from the grid: the
 // placement in the window's pixels, times the whole factor of the canvas it
 // sits on; it is painted sharp, one grid pixel to a block of device pixels.
@@ -33,6 +33,8 @@ class PictureWidget final : public QWidget, public platform::PictureSurface {
     void Hide() override { hide(); }
     // The picture's own flag, whether or not its window is shown.
     bool Visible() const override { return !isHidden(); }
+    platform::PixelBuffer Buffer() override;
+    void RowsDrawn(int first, int count) override;
 
     // The placement's origin and whole factor in the parent: a scaled window
     // moves and enlarges the picture with its client area.
@@ -51,11 +53,9 @@ class PictureWidget final : public QWidget, public platform::PictureSurface {
     void ApplyPlacement();
     // Where the grid's rectangle is painted, in the widget's device pixels.
     QRect DeviceRect(const QRect& grid) const;
-    // The blocks that differ from the picture last painted, taken over into it.
-    QRegion ChangedRegion();
 
     QImage image_;
-    QImage painted_;  // the grid as the last repaint asked for it
+    QRegion drawn_;  // widget pixels of the rows drawn since the last Flush
     platform::Placement placement_;
     QPoint canvasOrigin_;
     int canvasScale_ = 1;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPaintEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,14 +15,18 @@
 
 namespace {
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives and the region they cover.
 class PaintCounter final : public QObject {
   public:
     int paints = 0;
+    QRegion painted;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
@@ -140,6 +145,37 @@ TEST_F(PictureWidgetTest, RepaintsOncePerFlushAfterDrawingAndNotOtherwise) {
     picture_.Flush();
     QTest::qWait(50);
     EXPECT_EQ(counter.paints, 1);
+}
+
+// A 40 x 30 grid at its own size: a pixel drawn on grid row 12 repaints that
+// row's band across the picture, a pixel to spare above and below, and
+// nothing else; with scan lines shown twice as large, the band of its pair.
+TEST_F(PictureWidgetTest, AFlushRepaintsOnlyTheRowsDrawn) {
+    struct Case {
+        const char* what;
+        platform::Placement placement;
+        int row;
+        QRect band;
+    };
+    const Case cases[] = {
+        {"1:1", {0, 0, 40, 30}, 12, QRect(-1, 11, 42, 3)},
+        {"scan lines, an odd row", {0, 0, 80, 60, true}, 13, QRect(-1, 23, 82, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picture_.Resize(40, 30);
+        picture_.Place(c.placement);
+        picture_.Flush();
+        QTest::qWait(50);
+        PaintCounter counter;
+        picture_.installEventFilter(&counter);
+        picture_.PSet(7, c.row, 0x00FFFFFF);
+        picture_.Flush();
+        QTest::qWait(50);
+        picture_.removeEventFilter(&counter);
+        EXPECT_EQ(counter.paints, 1);
+        EXPECT_EQ(counter.painted.boundingRect(), c.band & picture_.rect());
+    }
 }
 
 TEST_F(PictureWidgetTest, VisibleIsThePicturesOwnFlag) {

@@ -12,37 +12,74 @@ constexpr std::int32_t FrameCountLimit = 544;
 
 }  // namespace
 
-ProbeSurface::ProbeSurface(int scale, bool logCalls)
-    : extentWidth_(pacmanhw::FrameWidth * scale),
-      extentHeight_(pacmanhw::FrameHeight * scale),
-      logCalls_(logCalls),
-      pixels_(static_cast<std::size_t>(extentWidth_) * static_cast<std::size_t>(extentHeight_)) {}
+ProbeSurface::ProbeSurface(int scale, bool logReports)
+    : extentWidth_(pacmanhw::ScreenWidth * scale),
+      extentHeight_(pacmanhw::ScreenHeight * scale),
+      stride_(extentWidth_ + Margin),
+      logReports_(logReports),
+      pixels_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(extentHeight_ + Margin),
+              MarginFill),
+      reported_(pixels_) {}
 
 void ProbeSurface::Clear() {
-    std::fill(pixels_.begin(), pixels_.end(), 0u);
+    for (int y = 0; y < height_; ++y) {
+        std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(At(0, y)), width_, 0u);
+        std::fill_n(reported_.begin() + static_cast<std::ptrdiff_t>(At(0, y)), width_, 0u);
+    }
 }
 
 void ProbeSurface::Resize(int width, int height) {
+    width = std::clamp(width, 0, extentWidth_);
+    height = std::clamp(height, 0, extentHeight_);
+    if (width == width_ && height == height_) return;
+    std::fill(pixels_.begin(), pixels_.end(), MarginFill);
     width_ = width;
     height_ = height;
+    Clear();
+    reported_ = pixels_;
 }
 
-void ProbeSurface::Plot(int x, int y, std::uint32_t colour) {
-    ++pixelsSet_;
-    if (logCalls_) calls.push_back({static_cast<int>(x), static_cast<int>(y), colour});
-    if (!InPalette(colour)) ++foreign_;
-    if (x < 0 || y < 0 || x >= extentWidth_ || y >= extentHeight_) {
-        ++outside_;
-        return;
+platform::PixelBuffer ProbeSurface::Buffer() {
+    return {pixels_.data(), width_, height_, stride_, 0};
+}
+
+void ProbeSurface::RowsDrawn(int first, int count) {
+    ++reports_;
+    if (logReports_) reports.push_back({first, count});
+    for (int y = first; y < first + count; ++y) {
+        if (y < 0 || y >= height_) {
+            outside_ += width_;
+            continue;
+        }
+        for (int x = 0; x < width_; ++x) {
+            const std::uint32_t colour = pixels_[At(x, y)];
+            if (!InPalette(colour)) ++foreign_;
+            reported_[At(x, y)] = colour;
+        }
     }
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(extentWidth_) +
-            static_cast<std::size_t>(x)] = colour;
 }
 
 std::uint32_t ProbeSurface::Pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= extentWidth_ || y >= extentHeight_) return 0;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(extentWidth_) +
-                   static_cast<std::size_t>(x)];
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[At(x, y)];
+}
+
+std::int64_t ProbeSurface::OutsidePixels() const {
+    std::int64_t outside = outside_;
+    const int rows = static_cast<int>(pixels_.size()) / stride_;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = y < height_ ? width_ : 0; x < stride_; ++x)
+            outside += pixels_[At(x, y)] != MarginFill;
+    }
+    return outside;
+}
+
+std::int64_t ProbeSurface::UnreportedPixels() const {
+    std::int64_t unreported = 0;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) unreported += pixels_[At(x, y)] != reported_[At(x, y)];
+    }
+    return unreported;
 }
 
 bool ProbeSurface::InPalette(std::uint32_t colour) {

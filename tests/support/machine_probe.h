@@ -1,5 +1,5 @@
 // A host for the machine that watches every frame of a run: picture surfaces
-// that check where and in what colour the renderers draw, a window system
+// that check where and in what colour the renderers draw and what they report, a window system
 // whose event pump runs a hook once per frame and notices nested pumps, and a
 // watch that checks, after every frame, what a run must never change. Shared
 // by the fuzz target and the tests; it allocates nothing per frame unless a
@@ -23,52 +23,68 @@
 
 namespace probe {
 
-// One PSet call, its coordinates cut to whole pixels.
-struct PixelSet {
-    int x, y;
-    std::uint32_t colour;
-    bool operator==(const PixelSet&) const = default;
+// One RowsDrawn call: rows first .. first + count - 1.
+struct RowsReport {
+    int first, count;
+    bool operator==(const RowsReport&) const = default;
 };
 
-// Keeps the pixels it is given at up to scale x the frame buffers' extent and
-// counts every pixel outside that extent and every colour that is not in the
-// running driver's palettes. With logCalls it also keeps every PSet in order.
+// Keeps a grid of up to scale x the screen's size in a buffer with Margin
+// more pixels to the right of and below the largest grid, filled with
+// MarginFill: a pixel drawn there, or a row reported outside the grid, counts
+// as drawn outside. Every row reported drawn is checked for colours that are
+// not in the running driver's palettes and copied aside, so that pixels drawn
+// in rows never reported show too. With logReports it also keeps every report.
 class ProbeSurface final : public platform::PictureSurface {
   public:
-    explicit ProbeSurface(int scale, bool logCalls = false);
+    static constexpr int Margin = 8;
+    static constexpr std::uint32_t MarginFill = 0xA5A5A5A5;  // no 0x00BBGGRR colour
+
+    explicit ProbeSurface(int scale, bool logReports = false);
     // The board whose palettes the colours drawn must come from.
     void WatchBoard(const pacmanhw::Board* board) { board_ = board; }
 
     void Clear() override;
+    // Cut to the largest grid.
     void Resize(int width, int height) override;
     void Place(const platform::Placement&) override {}
     void Show() override { visible_ = true; }
     void Hide() override { visible_ = false; }
     bool Visible() const override { return visible_; }
+    platform::PixelBuffer Buffer() override;
+    void RowsDrawn(int first, int count) override;
 
+    // 0 outside the grid.
     std::uint32_t Pixel(int x, int y) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
-    std::int64_t PixelsSet() const { return pixelsSet_; }
-    std::int64_t OutsidePixels() const { return outside_; }
+    std::int64_t Reports() const { return reports_; }
+    // Pixels of the margin not holding MarginFill, and those of rows reported
+    // outside the grid.
+    std::int64_t OutsidePixels() const;
     std::int64_t ForeignColours() const { return foreign_; }
-    // Row by row, Stride() pixels per row.
+    // Grid pixels that differ from the copy the reports took: drawn unreported.
+    std::int64_t UnreportedPixels() const;
+    // Row by row, Stride() pixels per row, margin included.
     std::span<const std::uint32_t> Pixels() const { return pixels_; }
-    int Stride() const { return extentWidth_; }
+    int Stride() const { return stride_; }
 
-    std::vector<PixelSet> calls;  // with logCalls only
+    std::vector<RowsReport> reports;  // with logReports only
 
   private:
-    void Plot(int x, int y, std::uint32_t colour) override;
     bool InPalette(std::uint32_t colour);
+    std::size_t At(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_) +
+               static_cast<std::size_t>(x);
+    }
 
     const pacmanhw::Board* board_ = nullptr;
-    int extentWidth_, extentHeight_;
+    int extentWidth_, extentHeight_, stride_;
     int width_ = 0, height_ = 0;
-    bool logCalls_;
+    bool logReports_;
     bool visible_ = false;
-    std::vector<std::uint32_t> pixels_;
-    std::int64_t pixelsSet_ = 0, outside_ = 0, foreign_ = 0;
+    std::vector<std::uint32_t> pixels_, reported_;
+    std::int64_t reports_ = 0, outside_ = 0, foreign_ = 0;
     const drivers::PaletteTable* sortedFrom_ = nullptr;
     std::array<std::uint32_t, 128> sortedColours_{};
 };
