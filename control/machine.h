@@ -80,6 +80,8 @@ class Machine {
     // ---- the machine's state (machine_state.cpp) ----
     // The state in memory: no allocation, a copy of the RamPlane and the rest.
     void CaptureState(MachineState& state) const;
+    // All but the RamPlane.
+    void CaptureFields(MachineFields& state) const;
     void RestoreState(const MachineState& state);
     // The game and ROM set of the current run, which a state file names.
     StateOwner StateOwnerOfRun() const;
@@ -176,6 +178,7 @@ class Machine {
     void DrawPicture();
     void RunFrameSteps(bool present);
     void KeepForRewind(std::uint16_t input);
+    RewindRing::Pages WritablePages() const;
     void NoteStore(std::optional<platform::StoreFailure> failure);
     void TakeRecordedInput();
     bool PressKey(std::int16_t code);

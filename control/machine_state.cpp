@@ -174,10 +174,14 @@ std::variant<MachineState, StateRefusal> DecodeState(std::span<const std::uint8_
 }
 
 void Machine::CaptureState(MachineState& state) const {
+    std::copy_n(board_->MachineMemory.begin() + pacmanhw::RamPlaneBase, state.Ram.size(),
+                state.Ram.begin());
+    CaptureFields(state);
+}
+
+void Machine::CaptureFields(MachineFields& state) const {
     const pacmanhw::Board& board = *board_;
     state.Registers = registers_;
-    std::copy_n(board.MachineMemory.begin() + pacmanhw::RamPlaneBase, state.Ram.size(),
-                state.Ram.begin());
     state.Input = board.Input;
     state.Latches = board.Latches;
     state.DipSwitches = board.DipSwitches;

@@ -1,5 +1,7 @@
 // The desktop's play controls on the machine: the rewind ring fed at every
 // frame's start, and a rewind step.
+#include <algorithm>
+
 #include "control/machine.h"
 
 namespace emu {
@@ -13,6 +15,19 @@ void Machine::EnableRewind(bool on) {
     if (rewind_) return;
     rewind_ = std::make_unique<RewindRing>();
     rewindScratch_ = std::make_unique<MachineState>();
+    if (run_.Phase == RunPhase::Running) rewind_->SetWritablePages(WritablePages());
+}
+
+// The pages of the RamPlane the CPU can change: those not wholly ROM.
+RewindRing::Pages Machine::WritablePages() const {
+    RewindRing::Pages pages;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const std::uint8_t* access =
+            board_->MachineMemory.data() + pacmanhw::AccessPlaneBase + 256 * page;
+        pages[page] =
+            !std::all_of(access, access + 256, [](std::uint8_t a) { return a == AccessRom; });
+    }
+    return pages;
 }
 
 // At a frame's start, its input already taken: kept, with the state it
@@ -21,9 +36,13 @@ void Machine::EnableRewind(bool on) {
 void Machine::KeepForRewind(std::uint16_t input) {
     if (recording_ || player_) return;
     const std::int64_t frame = run_.FramesCompleted;
-    const bool snapshot = rewind_->WantsSnapshot(frame);
-    if (snapshot) CaptureState(*rewindScratch_);
-    rewind_->Keep(frame, input, snapshot ? rewindScratch_.get() : nullptr);
+    if (!rewind_->WantsSnapshot(frame)) {
+        rewind_->Keep(frame, input, nullptr, nullptr);
+        return;
+    }
+    CaptureFields(*rewindScratch_);
+    rewind_->Keep(frame, input, rewindScratch_.get(),
+                  board_->MachineMemory.data() + pacmanhw::RamPlaneBase);
 }
 
 // The state before the last frame ran: the snapshot before it restored and

@@ -6,11 +6,12 @@
 namespace emu {
 namespace {
 
-constexpr std::size_t RamWords = 0x10000 / 8;
+constexpr std::size_t RamSize = 0x10000;
+constexpr std::size_t PageSize = 256;  // pages are compared whole first: most never change
 
-std::uint64_t Word(const std::array<std::uint8_t, 0x10000>& ram, std::size_t index) {
+std::uint64_t Word(const std::uint8_t* ram, std::size_t index) {
     std::uint64_t word;
-    std::memcpy(&word, ram.data() + 8 * index, sizeof word);
+    std::memcpy(&word, ram + 8 * index, sizeof word);
     return word;
 }
 
@@ -23,25 +24,33 @@ bool RewindRing::WantsSnapshot(std::int64_t frame) const {
     return !follows || snapshots_.empty() || frame - snapshots_.back().frame >= SnapshotInterval;
 }
 
-void RewindRing::Keep(std::int64_t frame, std::uint16_t input, const MachineState* snapshot) {
+void RewindRing::Keep(std::int64_t frame, std::uint16_t input, const MachineFields* fields,
+                      const std::uint8_t* ram) {
     if (inputs_.empty() || frame != inputStart_ + std::ssize(inputs_)) {
         snapshots_.clear();
         inputs_.clear();
         inputStart_ = frame;
     }
-    if (snapshot != nullptr) {
-        Snapshot kept{frame, nullptr, *snapshot, {}, 0};
+    if (fields != nullptr) {
+        Snapshot kept{frame, nullptr, *fields, {}, 0};
         if (snapshots_.empty() || snapshots_.back().groupIndex + 1 >= KeyframeEvery) {
-            kept.keyframe = std::make_shared<const MachineState>(*snapshot);
+            auto keyframe = std::make_shared<MachineState>();
+            std::copy_n(ram, RamSize, keyframe->Ram.begin());
+            kept.keyframe = std::move(keyframe);
         } else {
             kept.keyframe = snapshots_.back().keyframe;
             kept.groupIndex = snapshots_.back().groupIndex + 1;
-            for (std::size_t i = 0; i < RamWords; ++i) {
-                const std::uint64_t difference =
-                    Word(snapshot->Ram, i) ^ Word(kept.keyframe->Ram, i);
-                if (difference == 0) continue;
-                kept.ramDelta.push_back(i);
-                kept.ramDelta.push_back(difference);
+            const std::uint8_t* key = kept.keyframe->Ram.data();
+            kept.ramDelta.reserve(snapshots_.back().ramDelta.size() + 64);
+            for (std::size_t page = 0; page < RamSize; page += PageSize) {
+                if (!writable_.test(page / PageSize)) continue;
+                if (std::memcmp(ram + page, key + page, PageSize) == 0) continue;
+                for (std::size_t i = page / 8; i < (page + PageSize) / 8; ++i) {
+                    const std::uint64_t difference = Word(ram, i) ^ Word(key, i);
+                    if (difference == 0) continue;
+                    kept.ramDelta.push_back(i);
+                    kept.ramDelta.push_back(difference);
+                }
             }
         }
         snapshots_.push_back(std::move(kept));
@@ -73,7 +82,7 @@ std::int64_t RewindRing::Restore(std::int64_t frame, MachineState& state) const 
     state.Ram = snapshot.keyframe->Ram;
     for (std::size_t i = 0; i < snapshot.ramDelta.size(); i += 2) {
         const std::size_t at = 8 * static_cast<std::size_t>(snapshot.ramDelta[i]);
-        const std::uint64_t word = Word(state.Ram, at / 8) ^ snapshot.ramDelta[i + 1];
+        const std::uint64_t word = Word(state.Ram.data(), at / 8) ^ snapshot.ramDelta[i + 1];
         std::memcpy(state.Ram.data() + at, &word, sizeof word);
     }
     return snapshot.frame;

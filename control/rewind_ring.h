@@ -7,10 +7,12 @@
 #ifndef VELBOR_CONTROL_REWIND_RING_H
 #define VELBOR_CONTROL_REWIND_RING_H
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "control/machine_state.h"
@@ -26,10 +28,16 @@ class RewindRing {
 
     // Whether the frame about to run wants a snapshot of the state it starts from.
     bool WantsSnapshot(std::int64_t frame) const;
-    // Frame frame is about to run on input, from snapshot when one is due
-    // (else nullptr). A frame that does not follow the last kept one starts
-    // the ring afresh.
-    void Keep(std::int64_t frame, std::uint16_t input, const MachineState* snapshot);
+    // The RamPlane's 256-byte pages the CPU can write (the others, ROM, are
+    // never compared); all of them until set.
+    using Pages = std::bitset<256>;
+    void SetWritablePages(const Pages& pages) { writable_ = pages; }
+
+    // Frame frame is about to run on input; when a snapshot is due, from the
+    // state of fields and the RamPlane ram (else fields is nullptr). A frame
+    // that does not follow the last kept one starts the ring afresh.
+    void Keep(std::int64_t frame, std::uint16_t input, const MachineFields* fields,
+              const std::uint8_t* ram);
 
     // The earliest frame the ring can go back to, and whether frame is in reach.
     std::int64_t Earliest() const;
@@ -58,6 +66,7 @@ class RewindRing {
     std::deque<Snapshot> snapshots_;
     std::deque<std::uint16_t> inputs_;  // of frames inputStart_ ..
     std::int64_t inputStart_ = 0;
+    Pages writable_ = Pages().set();
 };
 
 }  // namespace emu

@@ -93,6 +93,10 @@ bool Machine::StartRun(const drivers::GameDriver& driver) {
     }
     StartRunSound(driver);
     ResetBoard();
+    if (rewind_) {
+        *rewind_ = RewindRing();
+        rewind_->SetWritablePages(WritablePages());
+    }
     run_.Phase = RunPhase::Running;
     return true;
 }
