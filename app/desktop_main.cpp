@@ -14,8 +14,10 @@
 #include "app/rom_sets.h"
 #include "control/machine.h"
 #include "drivers/catalogue.h"
+#include "platform/printable.h"
 #include "platform/sdl/audio_output_sdl.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/whole_file.h"
 #include "ui/artwork.h"
 #include "ui/startup.h"
 
@@ -30,8 +32,9 @@ void ApplyStartingOptions(const CommandLine& commandLine, emu::Machine& machine)
 }
 
 // Starts the game as its Play item would; with fullScreen, the display switches
-// once the first frame has run.
-void PlayAtStart(emu::Machine& machine, int index, bool fullScreen) {
+// once the first frame has run. A recording asked for is of this run alone.
+void PlayAtStart(ui::Desktop& desktop, int index, bool fullScreen) {
+    emu::Machine& machine = desktop.Machine();
     QTimer enterFullScreen;
     enterFullScreen.setInterval(10);
     QObject::connect(&enterFullScreen, &QTimer::timeout, [&enterFullScreen, &machine] {
@@ -41,6 +44,21 @@ void PlayAtStart(emu::Machine& machine, int index, bool fullScreen) {
     });
     if (fullScreen) enterFullScreen.start();
     machine.StartGame(static_cast<std::int16_t>(index));
+    desktop.WriteRecording();
+    desktop.RecordTo({});
+}
+
+// The recording --play names, for the first run; false with one stderr line
+// when it cannot be read.
+bool TakeRecording(const std::string& path, emu::Machine& machine) {
+    auto read = platform::ReadWholeFile(path, 16 << 20);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        std::fprintf(stderr, "velbor: cannot read the recording file %s: %s\n",
+                     platform::Printable(path).c_str(), problem->c_str());
+        return false;
+    }
+    machine.PlayNextRun(std::move(std::get<0>(read)));
+    return true;
 }
 
 std::string Environment(const char* name) {
@@ -106,10 +124,13 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     if (!commandLine.noGamepad) pads.emplace();
     machine.InstallGamepads(pads ? &*pads : nullptr,
                             commandLine.eightWay ? emu::StickWays::Eight : emu::StickWays::Four);
+    if (!commandLine.playFile.empty() && !TakeRecording(commandLine.playFile, machine)) return 1;
+    desktop->RecordTo(commandLine.recordFile);
     if (game) {
-        QTimer::singleShot(0, [&machine, index = *game, fullScreen = commandLine.fullScreen] {
-            PlayAtStart(machine, index, fullScreen);
-        });
+        QTimer::singleShot(
+            0, [&desktop = *desktop, index = *game, fullScreen = commandLine.fullScreen] {
+                PlayAtStart(desktop, index, fullScreen);
+            });
     }
     const int status = QApplication::exec();
     machine.InstallGamepads(nullptr, emu::StickWays::Four);

@@ -126,6 +126,17 @@ std::optional<StateRefusal> Machine::StartPlayback(std::span<const std::uint8_t>
     return std::nullopt;
 }
 
+// The desktop's recording or playback of a run, at its start.
+void Machine::StartRunRecording() {
+    if (recordRuns_) StartRecording();
+    if (!playNext_) return;
+    const auto refusal = StartPlayback(*playNext_);
+    playNext_.reset();
+    if (refusal)
+        services_.messages->Show("The recording cannot be played.", "Zepik",
+                                 platform::MessageIcon::Error, RefusalText(*refusal, "recording"));
+}
+
 // At a frame's start: a playback sets the input the frame sees (and lets the
 // keys go when it ends); a recording notes it.
 void Machine::TakeRecordedInput() {

@@ -102,6 +102,11 @@ class Machine {
     // frame's input comes from it, the keys have no effect until it ends.
     std::optional<StateRefusal> StartPlayback(std::span<const std::uint8_t> bytes);
     bool Playing() const { return player_.has_value(); }
+    // For the desktop, whose runs start from the menus: every run from now
+    // on is recorded, or the next run plays bytes back (a refused recording
+    // is reported and the run goes on with the keys).
+    void RecordRuns(bool on) { recordRuns_ = on; }
+    void PlayNextRun(std::vector<std::uint8_t> bytes) { playNext_ = std::move(bytes); }
 
     // ---- the desktop's play controls (play_controls.cpp) ----
     // Rewind keeps the last minute of play while on; it is off while a
@@ -181,6 +186,7 @@ class Machine {
     RewindRing::Pages WritablePages() const;
     void NoteStore(std::optional<platform::StoreFailure> failure);
     void TakeRecordedInput();
+    void StartRunRecording();
     bool PressKey(std::int16_t code);
     void ReleaseKey(std::int16_t code);
     bool SoundWanted() const;
@@ -207,6 +213,8 @@ class Machine {
     std::unique_ptr<RewindRing> rewind_;
     std::unique_ptr<MachineState> rewindScratch_;
     bool replaying_ = false;  // a rewind step runs frames again
+    bool recordRuns_ = false;
+    std::optional<std::vector<std::uint8_t>> playNext_;
 };
 
 }  // namespace emu

@@ -97,6 +97,7 @@ bool Machine::StartRun(const drivers::GameDriver& driver) {
         *rewind_ = RewindRing();
         rewind_->SetWritablePages(WritablePages());
     }
+    StartRunRecording();
     run_.Phase = RunPhase::Running;
     return true;
 }

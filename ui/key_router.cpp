@@ -25,8 +25,12 @@ QChar MenuLetter(const QString& caption) {
 }
 }  // namespace
 
-KeyRouter::KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow, emu::Machine& machine)
-    : mainWindow_(mainWindow), machine_(machine), windows_{&mainWindow, &fullScreenWindow} {
+KeyRouter::KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow, emu::Machine& machine,
+                     PlayKeys* playKeys)
+    : mainWindow_(mainWindow),
+      machine_(machine),
+      playKeys_(playKeys),
+      windows_{&mainWindow, &fullScreenWindow} {
     QCoreApplication::instance()->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyRouter::FocusMoved);
     for (QAction* item : mainWindow.menuBar()->actions()) {
@@ -54,6 +58,7 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
         machine_.FullScreenCommand();
         return true;
     }
+    if (playKeys_ && !key.isAutoRepeat() && playKeys_->Handle(key, press)) return true;
     if (press && OpenMenuByLetter(key)) return true;
     PassOn(key, press);
     return false;  // the window's controls still get the key

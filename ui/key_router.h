@@ -16,6 +16,7 @@
 #include <array>
 
 #include "control/machine.h"
+#include "ui/play_keys.h"
 
 class QKeyEvent;
 class QWindow;
@@ -25,7 +26,9 @@ namespace ui {
 class KeyRouter final : public QObject {
   public:
     // Watches the application's events for these two windows.
-    KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow, emu::Machine& machine);
+    // playKeys, when given, takes the play keys (save, load, rewind, pause, ...) first.
+    KeyRouter(QMainWindow& mainWindow, QWidget& fullScreenWindow, emu::Machine& machine,
+              PlayKeys* playKeys = nullptr);
     ~KeyRouter() override;
 
   protected:
@@ -40,6 +43,7 @@ class KeyRouter final : public QObject {
 
     QMainWindow& mainWindow_;
     emu::Machine& machine_;
+    PlayKeys* playKeys_;
     std::array<QWidget*, 2> windows_;
 };
 

@@ -10,6 +10,7 @@
 #include "ui/artwork.h"
 
 #include "platform/performance_counter.h"
+#include "platform/whole_file.h"
 
 namespace ui {
 
@@ -55,11 +56,27 @@ Desktop::Desktop(StartOptions options)
     const int scale = options.scaleToFit ? ScaleToFit(mainWindow_) : options.scale;
     machine_.SetViewScale(scale);
     mainWindow_.SetViewScale(scale);
+    machine_.EnableRewind(true);
+}
+
+void Desktop::RecordTo(std::string path) {
+    recordPath_ = std::move(path);
+    machine_.RecordRuns(!recordPath_.empty());
+}
+
+bool Desktop::WriteRecording() {
+    if (recordPath_.empty() || !machine_.Recording()) return true;
+    const std::string problem = platform::WriteWholeFile(recordPath_, machine_.FinishRecording());
+    if (problem.empty()) return true;
+    messages_.Show("The recording could not be written.", "Zepik", platform::MessageIcon::Error,
+                   recordPath_ + ": " + problem);
+    return false;
 }
 
 Desktop::~Desktop() = default;
 
 void Desktop::CloseProgram() {
+    WriteRecording();
     settings_.Flush();
     endProgram_();
 }

@@ -19,6 +19,7 @@
 #include "ui/full_screen_window.h"
 #include "ui/key_router.h"
 #include "ui/main_window.h"
+#include "ui/play_keys.h"
 
 namespace ui {
 
@@ -48,6 +49,12 @@ class Desktop {
     Desktop& operator=(const Desktop&) = delete;
 
     emu::Machine& Machine() { return machine_; }
+    PlayKeys& Keys() { return playKeys_; }
+    // Where the runs' recordings go (empty: none); each is written when its
+    // run ends or the program closes.
+    void RecordTo(std::string path);
+    // Writes the last run's recording, if one was made; false with a message when it fails.
+    bool WriteRecording();
     Zepik01& MainWindow() { return mainWindow_; }
     Zepik04& FullScreenWindow() { return fullScreenWindow_; }
     qtplatform::QtWindowSystem& Windows() { return windows_; }
@@ -58,6 +65,7 @@ class Desktop {
     void CloseProgram();
 
     std::function<void()> endProgram_;
+    std::string recordPath_;
     emu::Machine machine_;  // made first, so its counter is tested before any window
     qtplatform::QtMessageBox messages_;
     qtplatform::QtHelpViewer help_{messages_};
@@ -66,7 +74,8 @@ class Desktop {
     Zepik01 mainWindow_;
     Zepik04 fullScreenWindow_;
     qtplatform::QtWindowSystem windows_;
-    KeyRouter keys_{mainWindow_, fullScreenWindow_, machine_};
+    PlayKeys playKeys_{machine_, {&mainWindow_.Picture(), &fullScreenWindow_.Picture()}};
+    KeyRouter keys_{mainWindow_, fullScreenWindow_, machine_, &playKeys_};
     emu::Platform services_;
 };
 
