@@ -192,9 +192,8 @@ void Machine::CaptureFields(MachineFields& state) const {
     state.Keys = keys_;
 }
 
-// The frames the renderers keep and the surface are of the old picture: as at
-// a display switch, the surface is cleared and the next drawn frame composes
-// every tile and reaches every pixel.
+// The renderers' frames are of the old picture: the next drawn frame composes
+// every tile and reaches every row of the surface.
 void Machine::RestoreState(const MachineState& state) {
     pacmanhw::Board& board = *board_;
     registers_ = state.Registers;
@@ -213,7 +212,6 @@ void Machine::RestoreState(const MachineState& state) {
     keys_ = state.Keys;
     board.Tiles.TileDirty.fill(true);
     board.ForceFullRedraw();
-    if (services_.windows != nullptr) services_.windows->Surface(FullScreen()).Clear();
 }
 
 StateOwner Machine::StateOwnerOfRun() const {
