@@ -7,11 +7,8 @@
 #include <map>
 #include <random>
 
-#include "control/emu.h"
-#include "control/frame_pacing.h"
-#include "control/run_loop.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "hardware/board_state.h"
 #include "programs/hiscore_keeper.h"
 #include "tests/control/machine_fixture.h"
 
@@ -34,8 +31,8 @@ int PortValue(const HeldKeys& held, bool portOne) {
     return 255 - sum;
 }
 
-HeldKeys InputFlags() {
-    const pacmanhw::InputState& in = pacmanhw::Input;
+HeldKeys InputFlags(const emu::Machine& machine) {
+    const pacmanhw::InputState& in = machine.Board().Input;
     return {in.Key1,  in.Key2,    in.Key3,    in.Key4,     in.KeyCtrl,
             in.KeyUp, in.KeyDown, in.KeyLeft, in.KeyRight, in.KeyT};
 }
@@ -44,13 +41,11 @@ class EventStormTest : public MachineTest {
   protected:
     EventStormTest() {
         // A run nested in a pump would never see the outer hook's stop.
-        windows.SetNestedHook([] { emu::HandleKeyDown(EscKey, 0); });
+        windows.SetNestedHook([this] { machine.HandleKeyDown(EscKey, 0); });
         WriteBytes(romFolder / "pacman.rom", ProgramImage("hiscore_keeper"));
         for (const char* key : {"20104", "20105", "20106"})
             memoryStore.Save("Zepik", "PacmanHiScore", key, "42");
     }
-    ~EventStormTest() override { emu::Pacing() = {}; }
-
     // A storm of presses and releases of mapped and unmapped keys with any
     // shift state; the held keys it leaves. seen: what the next frame sees,
     // which also holds each key that went down from up during the storm,
@@ -65,9 +60,9 @@ class EventStormTest : public MachineTest {
             const bool down = random_() % 2 == 0;
             const auto shift = static_cast<std::int16_t>(random_() % 8);
             if (down)
-                emu::HandleKeyDown(code, shift);
+                machine.HandleKeyDown(code, shift);
             else
-                emu::HandleKeyUp(code, shift);
+                machine.HandleKeyUp(code, shift);
             if (mapped && down && !held[which]) seen[which] = true;
             if (mapped) held[which] = down;
         }
@@ -76,14 +71,16 @@ class EventStormTest : public MachineTest {
     }
 
     void ExpectEndedOnceAfterFrame(std::int64_t frame) {
-        EXPECT_EQ(emu::FramesCompleted(), frame + 1);
+        EXPECT_EQ(machine.FramesCompleted(), frame + 1);
         EXPECT_EQ(windows.MaxDepth(), 1) << "a run was nested inside the event pump";
-        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
-        EXPECT_EQ(emu::State().Phase, emu::RunPhase::Idle);
-        EXPECT_FALSE(emu::EmulationRunning());
+        EXPECT_EQ(machine.LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_EQ(machine.State().Phase, emu::RunPhase::Idle);
+        EXPECT_FALSE(machine.EmulationRunning());
         EXPECT_FALSE(windows.Probe(0).Visible());
         EXPECT_TRUE(windows.PlayItemsEnabled());
         EXPECT_FALSE(windows.StopEmulationEnabled());
+        EXPECT_FALSE(machine.TakeStartRequest().has_value())
+            << "Enter on a running game asked for one";
         for (const char* key : {"20104", "20105", "20106"})  // stopped before the restore
             EXPECT_EQ(memoryStore.Get("Zepik", "PacmanHiScore", key, "lost"), "42");
     }
@@ -94,41 +91,42 @@ class EventStormTest : public MachineTest {
 TEST_F(EventStormTest, TheCpuSeesTheLastStateOfEveryKeyAndEveryTap) {
     HeldKeys held{}, seen{};
     int checkedFrames = 0;
-    Run("pacman", 60, [&](std::int64_t frame) {
+    RunInLoop("pacman", 60, [&](std::int64_t frame) {
         if (frame > 0) {  // this frame's interrupt copied the ports the last storm left
-            EXPECT_EQ(emu::RamPlane()[z80_programs::hiscore_keeper::Port0Copy],
+            EXPECT_EQ(machine.RamPlane()[z80_programs::hiscore_keeper::Port0Copy],
                       PortValue(seen, false))
                 << "frame " << frame;
-            EXPECT_EQ(emu::RamPlane()[z80_programs::hiscore_keeper::Port1Copy],
+            EXPECT_EQ(machine.RamPlane()[z80_programs::hiscore_keeper::Port1Copy],
                       PortValue(seen, true))
                 << "frame " << frame;
             ++checkedFrames;
         }
-        EXPECT_EQ(InputFlags(), held) << "taps released after frame " << frame;
+        EXPECT_EQ(InputFlags(machine), held) << "taps released after frame " << frame;
         held = Storm(held, seen);
-        EXPECT_EQ(InputFlags(), seen) << "frame " << frame;
+        EXPECT_EQ(InputFlags(machine), seen) << "frame " << frame;
     });
     EXPECT_EQ(checkedFrames, 59);
-    EXPECT_EQ(emu::FramesCompleted(), 60);
+    EXPECT_EQ(machine.FramesCompleted(), 60);
     EXPECT_EQ(windows.MaxDepth(), 1) << "Enter during the run started a nested run";
+    EXPECT_FALSE(machine.TakeStartRequest().has_value()) << "Enter on a running game asked for one";
 }
 
 TEST_F(EventStormTest, EscEnterAndPlayInterleavedEndTheRunAfterTheCurrentFrame) {
     constexpr std::int64_t StopFrame = 20;
     std::int64_t lastFrame = -1;
     windows.SetHook([&] {
-        if (emu::State().Phase != emu::RunPhase::Running) return;
-        lastFrame = emu::FramesCompleted() - 1;
+        if (machine.State().Phase != emu::RunPhase::Running) return;
+        lastFrame = machine.FramesCompleted() - 1;
         if (lastFrame != StopFrame) return;
         for (int round = 0; round < 1000; ++round) {
-            emu::HandleKeyDown(EscKey, 0);
-            emu::HandleKeyDown(EnterKey, 0);
-            emu::StartGame(static_cast<std::int16_t>(round % drivers::DriverCount));
-            emu::HandleKeyUp(EscKey, 0);
-            emu::HandleKeyDown(MappedKeys[round % MappedKeys.size()], 0);
+            machine.HandleKeyDown(EscKey, 0);
+            machine.HandleKeyDown(EnterKey, 0);
+            machine.StartGame(static_cast<std::int16_t>(round % drivers::DriverCount));
+            machine.HandleKeyUp(EscKey, 0);
+            machine.HandleKeyDown(MappedKeys[round % MappedKeys.size()], 0);
         }
     });
-    emu::StartGame(0);
+    machine.StartGame(0);
     EXPECT_EQ(lastFrame, StopFrame) << "a frame ran after the stop";
     ExpectEndedOnceAfterFrame(StopFrame);
 }
@@ -153,25 +151,25 @@ TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     SteppingCounter stepping;
     counter = &stepping;
     Install();
-    emu::InitFramePacing();
-    ASSERT_EQ(emu::Pacing().TicksPerFrame, 100);
-    emu::Settings().Throttle = 1;
+    machine.InitFramePacing();
+    ASSERT_EQ(machine.Pacing().TicksPerFrame, 100);
+    machine.Settings().Throttle = true;
     std::map<std::int64_t, int> pumpsInFrame;
     windows.SetHook([&] {
-        if (emu::State().Phase != emu::RunPhase::Running) return;
-        const std::int64_t frame = emu::FramesCompleted() - 1;
+        if (machine.State().Phase != emu::RunPhase::Running) return;
+        const std::int64_t frame = machine.FramesCompleted() - 1;
         if (++pumpsInFrame[frame] == StopAtPump && frame == StopFrame) {
-            emu::HandleKeyDown(EscKey, 0);
+            machine.HandleKeyDown(EscKey, 0);
             HeldKeys seen;
             Storm({}, seen);
         }
     });
-    emu::StartGame(0);
+    machine.StartGame(0);
     ASSERT_EQ(pumpsInFrame.size(), static_cast<std::size_t>(StopFrame + 1));
     // the frame's pump and 49 in the wait: each pass queries before and after its
     // sleep, up to tick 97; the slot's last 3 ticks (half a millisecond) are spun unpumped
     for (const auto& [frame, pumps] : pumpsInFrame) EXPECT_EQ(pumps, 50) << "frame " << frame;
-    EXPECT_EQ(emu::State().FrameCount, StopFrame + 1) << "the stop frame did not count itself";
+    EXPECT_EQ(machine.State().FrameCount, StopFrame + 1) << "the stop frame did not count itself";
     ExpectEndedOnceAfterFrame(StopFrame);
 }
 

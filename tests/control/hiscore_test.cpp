@@ -1,16 +1,12 @@
 // Hi-score restore and store through the in-memory settings store.
 #include <gtest/gtest.h>
 
-#include "control/hiscore_store.h"
-#include "control/run_loop.h"
-#include "control/services.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "hardware/memory_planes.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
-using pacmanhw::RamByte;
 using testing_support::Stored;
 
 const drivers::GameDriver& Driver(const char* module) {
@@ -23,16 +19,18 @@ class HiScores : public ::testing::Test {
         std::uint16_t address = 0x4E88;
         for (const std::uint8_t byte : bytes) RamByte(address++) = byte;
     }
+    std::uint8_t& RamByte(std::uint16_t address) { return machine.Board().RamByte(address); }
     void Save(const char* section, int address, const char* value) {
         platform.settings.Save("Zepik", section, std::to_string(address), value);
     }
     testing_support::TestPlatform platform;
+    emu::Machine& machine = platform.machine;
 };
 
 TEST_F(HiScores, PacmanStoresAndTheOtherPacmanFamilyDriversRestoreTheSameBytes) {
     SetRam({0x50, 0x12, 0x03});
-    emu::State().HiScoreLoaded = true;
-    emu::StoreHiScores(Driver("pacman"));
+    machine.State().HiScoreLoaded = true;
+    machine.StoreHiScores(Driver("pacman"));
     EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20104), "80");
     EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20105), "18");
     EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20106), "3");
@@ -40,7 +38,7 @@ TEST_F(HiScores, PacmanStoresAndTheOtherPacmanFamilyDriversRestoreTheSameBytes) 
 
     for (const char* module : {"pacmanx", "pacmanm", "pacplusx", "puckmanx", "hangly", "hanglyx"}) {
         SetRam({0, 0, 0});
-        emu::RestoreHiScores(Driver(module));
+        machine.RestoreHiScores(Driver(module));
         EXPECT_EQ(RamByte(0x4E88), 0x50) << module;
         EXPECT_EQ(RamByte(0x4E89), 0x12) << module;
         EXPECT_EQ(RamByte(0x4E8A), 0x03) << module;
@@ -53,13 +51,13 @@ TEST_F(HiScores, MsPacmanKeepsFourBytesInItsOwnSection) {
     Save("MsPacmanHiScore", 20105, "5");
     Save("MsPacmanHiScore", 20106, "6");
     Save("MsPacmanHiScore", 20107, "7");
-    emu::RestoreHiScores(Driver("mspacman"));
+    machine.RestoreHiScores(Driver("mspacman"));
     EXPECT_EQ(RamByte(0x4E88), 4);
     EXPECT_EQ(RamByte(0x4E8B), 7);
 
     SetRam({10, 11, 12, 13});
-    emu::State().HiScoreLoaded = true;
-    emu::StoreHiScores(Driver("mspacman"));
+    machine.State().HiScoreLoaded = true;
+    machine.StoreHiScores(Driver("mspacman"));
     EXPECT_EQ(Stored(platform.settings, "MsPacmanHiScore", 20104), "10");
     EXPECT_EQ(Stored(platform.settings, "MsPacmanHiScore", 20107), "13");
     EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20104), "99");
@@ -68,8 +66,8 @@ TEST_F(HiScores, MsPacmanKeepsFourBytesInItsOwnSection) {
 TEST_F(HiScores, NothingIsStoredBeforeTheRestoreHasHappened) {
     Save("PacmanHiScore", 20104, "80");
     SetRam({1, 2, 3});
-    emu::State().HiScoreLoaded = false;
-    emu::StoreHiScores(Driver("pacman"));
+    machine.State().HiScoreLoaded = false;
+    machine.StoreHiScores(Driver("pacman"));
     EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20104), "80");
     EXPECT_EQ(Stored(platform.settings, "PacmanHiScore", 20105), "");
 }
@@ -89,14 +87,14 @@ TEST_F(HiScores, OnlyPlainNumbersFrom0To255AreRestored) {
     for (const Case& c : cases) {
         Save("PacmanHiScore", 20104, c.text);
         RamByte(0x4E88) = 0x77;
-        emu::RestoreHiScores(Driver("pacman"));
+        machine.RestoreHiScores(Driver("pacman"));
         EXPECT_EQ(RamByte(0x4E88), c.expected) << "stored '" << c.text << "'";
     }
 }
 
 TEST_F(HiScores, MissingKeysLeaveTheGamesBytes) {
     SetRam({0x11, 0x22, 0x33});
-    emu::RestoreHiScores(Driver("pacman"));
+    machine.RestoreHiScores(Driver("pacman"));
     EXPECT_EQ(RamByte(0x4E88), 0x11);
     EXPECT_EQ(RamByte(0x4E8A), 0x33);
 }
@@ -123,9 +121,9 @@ class FailingStore final : public platform::SettingsStore {
 // one or of the same one after a success again, and never of a success.
 TEST_F(HiScores, AFailedStoreIsToldOnceAndTheNextStoreTriesAgain) {
     FailingStore store;
-    emu::InstallPlatform({&platform.windows, &store, &platform.files, &platform.counter,
-                          &platform.messages, &platform.help});
-    emu::State().HiScoreLoaded = true;
+    machine.InstallPlatform({&platform.windows, &store, &platform.files, &platform.counter,
+                             &platform.messages, &platform.help});
+    machine.State().HiScoreLoaded = true;
     const platform::StoreFailure full{"/home/user/.config/Zepik/Zepik.ini",
                                       "No space left on device"};
     const platform::StoreFailure denied{"/home/user/.config/Zepik/Zepik.ini", "Permission denied"};
@@ -139,9 +137,9 @@ TEST_F(HiScores, AFailedStoreIsToldOnceAndTheNextStoreTriesAgain) {
         SCOPED_TRACE(step.failure ? step.failure->reason : "success");
         store.failure = step.failure;
         const std::size_t shownBefore = platform.messages.shown.size();
-        emu::StoreHiScores(Driver("pacman"));
+        machine.StoreHiScores(Driver("pacman"));
         EXPECT_EQ(store.flushes, ++flushes);
-        EXPECT_EQ(emu::HiScoreStoreFailed(), step.failure.has_value());
+        EXPECT_EQ(machine.HiScoreStoreFailed(), step.failure.has_value());
         ASSERT_EQ(platform.messages.shown.size(), shownBefore + (step.told ? 1 : 0));
         if (!step.told) continue;
         const testing_support::ShownMessage& message = platform.messages.shown.back();

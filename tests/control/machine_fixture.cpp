@@ -6,8 +6,7 @@
 
 #include <stdexcept>
 
-#include "control/emu.h"
-#include "control/run_loop.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "platform/qt/qt_settings_store.h"
 
@@ -65,35 +64,44 @@ void PrintTo(const StoreKind& kind, std::ostream* out) {
 }
 
 MachineTest::MachineTest() {
-    emu::ResetProgramState();
+    windows.WatchBoard(&machine.Board());
     Install();
-}
-
-MachineTest::~MachineTest() {
-    emu::InstallPlatform({});
-    emu::ResetProgramState();
 }
 
 void MachineTest::Install() {
     files = platform::FileSystem(romFolder.string());
-    emu::InstallPlatform({&windows, store, &files, counter, &messages, nullptr});
+    machine.InstallPlatform({&windows, store, &files, counter, &messages, nullptr});
 }
 
 void MachineTest::Run(std::string_view module, std::int64_t frames,
                       const std::function<void(std::int64_t)>& each) {
     Install();
+    const auto index = drivers::FindDriver(module);
+    ASSERT_TRUE(index.has_value()) << module;
+    if (!machine.StartRun(drivers::DriverAt(*index))) return;
+    for (std::int64_t frame = 0; frame < frames; ++frame) {
+        machine.RunFrame();
+        if (each) each(frame);
+    }
+    machine.HandleKeyDown(EscKey, 0);
+    machine.EndRun();
+}
+
+void MachineTest::RunInLoop(std::string_view module, std::int64_t frames,
+                            const std::function<void(std::int64_t)>& each) {
+    Install();
     std::int64_t lastFrame = -1;
     windows.SetHook([&] {
-        if (emu::State().Phase != emu::RunPhase::Running) return;
-        const std::int64_t frame = emu::FramesCompleted() - 1;
+        if (machine.State().Phase != emu::RunPhase::Running) return;
+        const std::int64_t frame = machine.FramesCompleted() - 1;
         if (frame == lastFrame) return;  // a throttle wait's pump
         lastFrame = frame;
         if (each) each(frame);
-        if (frame + 1 == frames) emu::HandleKeyDown(EscKey, 0);
+        if (frame + 1 == frames) machine.HandleKeyDown(EscKey, 0);
     });
     const auto index = drivers::FindDriver(module);
     ASSERT_TRUE(index.has_value()) << module;
-    emu::StartGame(static_cast<std::int16_t>(*index));
+    machine.StartGame(static_cast<std::int16_t>(*index));
     windows.SetHook({});
 }
 

@@ -1,6 +1,6 @@
 // The fixture of the hardening tests: a scratch folder for ROM sets and
-// settings files, the probe platform installed for the emu module, and a run
-// of one driver for a number of frames with a hook in every frame's pump.
+// settings files, a machine on the probe platform, and a run of one driver
+// for a number of frames, stepped or in the desktop's loop.
 #ifndef VELBOR_TESTS_CONTROL_MACHINE_FIXTURE_H
 #define VELBOR_TESTS_CONTROL_MACHINE_FIXTURE_H
 
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/machine.h"
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
@@ -70,15 +71,20 @@ constexpr std::int16_t EnterKey = 13;
 class MachineTest : public ::testing::Test {
   protected:
     MachineTest();
-    ~MachineTest() override;
 
-    // Installs the probe platform with ROM paths resolved against romFolder
-    // and the settings in store; Run does this itself.
+    // Gives the machine the probe platform with ROM paths resolved against
+    // romFolder, the settings in store and counter; the runs do this themselves.
     void Install();
-    // Starts the driver and stops it by Esc in the pump of frame frames - 1;
-    // each(frame) runs first in every frame's pump (not in throttle waits).
+    // Steps a run of the driver: StartRun, then frames frames with each(frame)
+    // after every frame's RunFrame, then Esc and EndRun. A set that does not
+    // load ends the run at its start.
     void Run(std::string_view module, std::int64_t frames,
              const std::function<void(std::int64_t)>& each = {});
+    // The desktop's run of the driver (the Play command and RunGame's loop):
+    // each(frame) runs first in every frame's pump (not in throttle waits),
+    // and Esc in the pump of frame frames - 1 stops it.
+    void RunInLoop(std::string_view module, std::int64_t frames,
+                   const std::function<void(std::int64_t)>& each = {});
 
     testing_support::TempDir scratch;
     std::filesystem::path romFolder = scratch.Path();
@@ -88,6 +94,7 @@ class MachineTest : public ::testing::Test {
     platform::SettingsStore* store = &memoryStore;
     platform::PerformanceCounter* counter = &platform::SteadyClockCounter();
     platform::FileSystem files;
+    emu::Machine machine;
 };
 
 }  // namespace hardening

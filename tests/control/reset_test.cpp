@@ -1,290 +1,206 @@
-// ResetProgramState against a fresh process: the test binary runs itself with
-// --fresh-run OUT in a child, which does one run of the test program as its
-// very first act and writes the state it found and what the run left (RAM,
-// both pictures, latches, the run's flags and the stored hi-score). In this process the same run
-// follows a dirty history and the reset; the two records must be equal, and
-// without the reset each history must leave a record that differs.
+// A reset is a fresh object. A machine that ran the board-test program with
+// everything a user can switch on (keys and a pad held, sound, full screen
+// with scan lines, frame skipping, a stored hi-score, other DIP switches)
+// starts its next run on a board equal, member by member, to the board of a
+// brand-new machine that made the same start, but for what is documented to
+// carry over between runs: the held keys, the interrupt-enable latch and the
+// run's SkipCount. And a new machine is a new machine whatever ran before it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <iterator>
+#include <array>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "control/emu.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "drivers/describe_driver.h"
-#include "hardware/board_state.h"
-#include "hardware/graphics_decoder.h"
-#include "hardware/memory_planes.h"
-#include "hardware/tile_tables.h"
+#include "platform/audio_output.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
-using testing_support::TempDir;
-using Record = std::vector<std::uint8_t>;
+using pacmanhw::Board;
 
-constexpr std::int64_t RunFrames = 540;  // past the hi-score restore at frame 528
+constexpr std::int64_t HistoryFrames = 601;  // past the restore at 528; odd, so a frame is skipped
+constexpr std::int16_t CoinKey = 51, StartKey = 49, LeftKey = 37;
 
-void Append(Record& record, const void* bytes, std::size_t size) {
-    const auto* first = static_cast<const std::uint8_t*>(bytes);
-    record.insert(record.end(), first, first + size);
-}
-
-template <typename Value>
-void AppendValue(Record& record, const Value& value) {
-    Append(record, &value, sizeof value);
-}
-
-template <typename Table>
-void AppendTable(Record& record, const Table& table) {
-    Append(record, table.data(), sizeof table);
-}
-
-// The process-wide state a run starts from, member by member (no padding).
-void AppendStartState(Record& record) {
-    const emu::RunState& run = emu::State();
-    for (const bool flag : {run.StopRequested, run.EmulationRunning, run.HiScoreLoaded})
-        AppendValue(record, flag);
-    for (const std::int64_t value :
-         {std::int64_t{run.FrameCount}, std::int64_t{run.SkipCount},
-          std::int64_t{run.CyclesPerFrame}, std::int64_t{run.CycleBudget},
-          std::int64_t{run.InterruptRequest}, std::int64_t{static_cast<int>(run.Phase)},
-          run.FramesCompleted, std::int64_t{static_cast<int>(run.LastRunEnd)}})
-        AppendValue(record, value);
-    const emu::EmulatorSettings& options = emu::Settings();
-    for (const std::uint8_t option : {options.Throttle, options.SkipFrame, options.ScanLines})
-        AppendValue(record, option);
-    const emu::FramePacing& pacing = emu::Pacing();
-    AppendValue(record, pacing.PacingAvailable);
-    AppendValue(record, pacing.TicksPerFrame);
-    AppendValue(record, pacing.LastTick);
-    AppendValue(record, emu::FullScreen());
-    AppendValue(record, emu::HiScoreStoreFailed());
-    const pacmanhw::InputState& keys = pacmanhw::Input;
-    for (const bool held : {keys.Key1, keys.Key2, keys.Key3, keys.Key4, keys.KeyCtrl, keys.KeyUp,
-                            keys.KeyDown, keys.KeyLeft, keys.KeyRight, keys.KeyT})
-        AppendValue(record, held);
-    AppendValue(record, pacmanhw::Latches.InterruptEnable);
-    AppendValue(record, pacmanhw::Latches.InterruptVector);
-    AppendValue(record, pacmanhw::ScreenReady);
-    AppendTable(record, *pacmanhw::Palette);
-    const std::string_view module = drivers::CurrentDriver().ModuleName;
-    Append(record, module.data(), module.size());
-    AppendTable(record, pacmanhw::MachineMemory);
-    const pacmanhw::TileTables& tiles = pacmanhw::Tiles;
-    AppendTable(record, tiles.TileDirty);
-    AppendTable(record, tiles.TileColumn);
-    AppendTable(record, tiles.TileRow);
-    AppendTable(record, tiles.TileAt);
-    AppendTable(record, tiles.ComposedTile);
-    AppendTable(record, tiles.ShownMatches);
-    AppendTable(record, pacmanhw::Frames.ComposedFrame);
-    AppendTable(record, pacmanhw::Frames.ShownFrame);
-    AppendTable(record, pacmanhw::TilePixels);
-    AppendTable(record, pacmanhw::SpritePixels);
-}
-
-void AppendPicture(Record& record, headless::HeadlessWindowSystem& windows, int index) {
-    const headless::ImageSurface& image = windows.Image(index);
-    AppendValue(record, image.Width());
-    AppendValue(record, image.Height());
-    Append(record, image.Pixels().data(), image.Pixels().size() * sizeof(std::uint32_t));
-}
-
-// A platform of its own, with no reset of any kind: in the child it meets the
-// state of a fresh process, in the parent whatever the history left.
-class ReferenceRun {
+// A recorder: it takes every frame, so every frame of a run makes sound.
+class Recorder final : public platform::AudioOutput {
   public:
-    ReferenceRun() : files(folder.Path().string()) {
-        folder.Write("pacman.rom", testing_support::TestProgramRomSet());
-        emu::InstallPlatform({&windows, &settings, &files, &counter, &messages, &help});
-    }
-    ~ReferenceRun() { emu::InstallPlatform({}); }
-
-    // The state found, then a run that switches to full screen after its first
-    // frame, as --full-screen does, and what the run left.
-    Record Play() {
-        Record record;
-        AppendStartState(record);
-        windows.SetPumpHook([] {
-            if (emu::FramesCompleted() == 1 && emu::FullScreen() == 0) emu::ToggleFullScreen();
-            if (emu::FramesCompleted() == RunFrames) emu::HandleKeyDown(emu::EscKey, 0);
-        });
-        emu::StartGame(0);
-        windows.SetPumpHook({});
-        AppendRunResult(record);
-        return record;
-    }
-
-  private:
-    void AppendRunResult(Record& record) {
-        Append(record, emu::RamPlane(), 0x10000);
-        AppendPicture(record, windows, 0);
-        AppendPicture(record, windows, 1);
-        AppendValue(record, pacmanhw::Latches.InterruptEnable);
-        AppendValue(record, pacmanhw::Latches.InterruptVector);
-        AppendValue(record, pacmanhw::ScreenReady);
-        AppendValue(record, emu::FullScreen());
-        AppendValue(record, emu::FramesCompleted());
-        AppendValue(record, emu::State().FrameCount);
-        AppendValue(record, emu::State().SkipCount);
-        for (int address = 0x4E88; address < 0x4E8C; ++address) {
-            const std::string text = testing_support::Stored(settings, "PacmanHiScore", address);
-            Append(record, text.data(), text.size() + 1);
-        }
-    }
-
-    TempDir folder;
-    headless::HeadlessWindowSystem windows;
-    headless::IniSettingsStore settings;
-    platform::FileSystem files;
-    testing_support::FakeCounter counter;
-    testing_support::RecordingMessageBox messages;
-    testing_support::RecordingHelpViewer help;
+    bool Open(int) override { return true; }
+    void Queue(const std::int16_t*, int count) override { samples += count; }
+    void Close() override {}
+    bool RealTime() const override { return false; }
+    std::int64_t samples = 0;
 };
 
-// The record of the run in a child process that does nothing before it.
-const Record& FreshRecord() {
-    static const Record record = [] {
-        TempDir folder;
-        const std::string out = (folder.Path() / "fresh.bin").string();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::execl("/proc/self/exe", "reset-fresh-run", "--fresh-run", out.c_str(), nullptr);
-            ::_exit(127);
-        }
-        int status = -1;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the fresh run failed";
-        std::ifstream file(out, std::ios::binary);
-        return Record(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }();
-    return record;
+// A platform over the board-test ROM set (with its waveform PROM) and a
+// folder with a test program as Ms. Pacman's set, with sound recorded.
+struct Host {
+    Host() {
+        games.Write("mspacman/mspacman.rom", MsPacmanImage());
+        platform.files = platform::FileSystem(
+            std::vector<std::string>{BOARDTEST_ROM_DIR, games.Path().string()});
+        services.audio = &recorder;
+        platform.machine.InstallPlatform(services);
+    }
+    static std::vector<std::uint8_t> MsPacmanImage() {
+        std::vector<std::uint8_t> image = testing_support::TestProgramRomSet();
+        image.resize(0xA000, 0x5A);
+        return image;
+    }
+
+    testing_support::TempDir games;
+    testing_support::TestPlatform platform;
+    Recorder recorder;
+    emu::Platform services = platform.Services();
+};
+
+template <auto Field>
+bool Same(const Board& a, const Board& b) {
+    return a.*Field == b.*Field;
 }
 
-// A run of the test program, stopped at frame stopAt, with what happens in its
-// pumps and after its end.
-void DirtyRun(
-    std::int64_t stopAt, const std::function<void(std::int64_t)>& each,
-    const std::function<void()>& after = [] {},
-    const std::vector<std::uint8_t>& romSet = testing_support::TestProgramRomSet()) {
-    TempDir folder;
-    folder.Write("pacman.rom", romSet);
-    testing_support::TestPlatform platform(folder.Path().string());
-    platform.windows.SetPumpHook([&] {
-        const std::int64_t frame = emu::FramesCompleted();
-        each(frame);
-        if (frame >= stopAt) emu::HandleKeyDown(emu::EscKey, 0);
-    });
-    emu::StartGame(0);
-    platform.windows.SetPumpHook({});
-    after();
-}
-
-struct History {
+// The members a new run starts afresh (Input and Latches are checked apart),
+// and whether the history leaves each changed from a new machine's start of
+// the same set, or of another set.
+struct Member {
     const char* name;
-    void (*leave)();
+    bool (*same)(const Board&, const Board&);
+    bool changedForTheSameSet, changedForAnotherSet;
+};
+const Member FreshMembers[] = {
+    {"MachineMemory", &Same<&Board::MachineMemory>, true, true},
+    {"DipSwitches", &Same<&Board::DipSwitches>, true, true},
+    {"ScreenReady", &Same<&Board::ScreenReady>, true, true},
+    {"Palette", &Same<&Board::Palette>, false, false},
+    {"Tiles", &Same<&Board::Tiles>, false, false},
+    {"Frames", &Same<&Board::Frames>, true, true},
+    {"TilePixels", &Same<&Board::TilePixels>, false, true},
+    {"SpritePixels", &Same<&Board::SpritePixels>, false, true},
+    {"Sound", &Same<&Board::Sound>, true, true},
 };
 
-// Each history leaves a different part of the process-wide state changed.
-const History Histories[] = {
-    {"KeysStillHeld",
-     [] {
-         DirtyRun(10, [](std::int64_t) {
-             emu::HandleKeyDown(51, 0);  // coin
-             emu::HandleKeyDown(38, 0);  // up
-         });
-     }},
-    {"PacingOptionsAndFullScreen",
-     [] {
-         DirtyRun(
-             10, [](std::int64_t) {},
-             [] {
-                 emu::InitFramePacing();
-                 emu::Settings() = {0, 1, 1};
-                 emu::ToggleFullScreen();
-             });
-     }},
-    {"RunCutShortBeforeTheRestore",
-     [] {
-         DirtyRun(3, [](std::int64_t frame) {
-             if (frame == 2) emu::Settings().SkipFrame = 1;
-         });
-         emu::Settings().SkipFrame = 0;
-         pacmanhw::Input.KeyT = true;
-     }},
-    {"AnotherRomSetWithSprites",
-     [] {
-         std::vector<std::uint8_t> romSet = testing_support::TestProgramRomSet();
-         std::fill(romSet.begin() + 0x5000, romSet.end(), 0x5A);
-         DirtyRun(
-             5, [](std::int64_t) {}, [] {}, romSet);
-     }},
-    {"FailedHiScoreStore",
-     [] {
-         TempDir folder;
-         testing_support::TestPlatform platform;
-         headless::IniSettingsStore unusable((folder.Path() / "missing" / "Zepik.ini").string());
-         emu::InstallPlatform({&platform.windows, &unusable, &platform.files, &platform.counter,
-                               &platform.messages, &platform.help});
-         emu::State().HiScoreLoaded = true;
-         emu::StoreHiScores(drivers::CurrentDriver());
-     }},
-    {"MissingRomSetOfAnotherGame",
-     [] {
-         testing_support::TestPlatform platform;  // no ROM files at all
-         emu::StartGame(static_cast<std::int16_t>(*drivers::FindDriver("hanglyx")));
-         pacmanhw::Latches = {1, 0x10};
-         pacmanhw::Input.Key1 = true;
-     }},
+std::array<int, 21> RegisterFields(const Z80Registers& r) {
+    return {r.AF, r.BC,     r.DE, r.HL, r.AF2,  r.BC2,  r.DE2,    r.HL2,       r.IX, r.IY, r.SP,
+            r.PC, r.MEMPTR, r.I,  r.R,  r.IFF1, r.IFF2, r.Halted, r.EIPending, r.IM, r.Q};
+}
+
+class Reset : public ::testing::Test {
+  protected:
+    // On used's machine: the board-test program run with coin and start
+    // pressed, sound, full screen with scan lines for a while, frame skipping,
+    // a stored hi-score restored and stored again, and the DIP switches
+    // changed; it stops with Left and the pad's Up held.
+    void History() {
+        emu::Machine& machine = used->platform.machine;
+        used->platform.settings.Save("Zepik", "PacmanHiScore", "20104", "80");
+        machine.Settings().ScanLines = true;
+        machine.Settings().SkipFrame = true;
+        ASSERT_TRUE(machine.StartRun(drivers::DriverAt(0)));
+        for (std::int64_t frame = 0; frame < HistoryFrames; ++frame) {
+            machine.RunFrame();
+            if (frame == 1 || frame == 300) machine.ToggleFullScreen();
+            if (frame == 10) machine.HandleKeyDown(CoinKey, 0);
+            if (frame == 12) machine.HandleKeyUp(CoinKey, 0);
+            if (frame == 40) machine.HandleKeyDown(StartKey, 0);
+            if (frame == 42) machine.HandleKeyUp(StartKey, 0);
+            if (frame == 400) machine.Board().DipSwitches = 0x3F;
+            if (frame == 590) {
+                machine.HandleKeyDown(LeftKey, 0);
+                machine.ApplyPadState(
+                    platform::PadState().set(platform::Bit(platform::PadControl::Up)));
+            }
+        }
+        machine.HandleKeyDown(emu::EscKey, 0);
+        machine.EndRun();
+        ASSERT_GT(used->recorder.samples, 0) << "the history made no sound";
+        ASSERT_FALSE(machine.HiScoreStoreFailed());
+        ASSERT_EQ(testing_support::Stored(used->platform.settings, "PacmanHiScore", 20104), "80");
+    }
+
+    std::unique_ptr<Host> used = std::make_unique<Host>();   // the machine that ran before
+    std::unique_ptr<Host> fresh = std::make_unique<Host>();  // a new machine
 };
 
-void PrintTo(const History& history, std::ostream* out) {
-    *out << history.name;
+struct NextGame {
+    const char* module;
+    bool sameSet;  // the set the history ran
+};
+
+void PrintTo(const NextGame& next, std::ostream* out) {
+    *out << next.module;
 }
 
-class ResetProgramState : public ::testing::TestWithParam<History> {};
+class ResetForNextRun : public Reset, public ::testing::WithParamInterface<NextGame> {};
 
-TEST_P(ResetProgramState, ARunAfterTheResetEqualsARunInAFreshProcess) {
-    ASSERT_FALSE(FreshRecord().empty());
-    GetParam().leave();
-    emu::ResetProgramState();
-    const Record after = ReferenceRun().Play();
-    EXPECT_TRUE(after == FreshRecord()) << "the reset left some of the history behind";
+TEST_P(ResetForNextRun, StartsOnTheBoardOfANewMachineButForWhatCarriesOver) {
+    emu::Machine& machine = used->platform.machine;
+    History();
+    const auto left = std::make_unique<Board>(machine.Board());
+    const emu::RunState runLeft = machine.State();
+    const drivers::GameDriver& driver = drivers::DriverAt(*drivers::FindDriver(GetParam().module));
+
+    ASSERT_TRUE(machine.StartRun(driver));
+    emu::Machine& newMachine = fresh->platform.machine;
+    ASSERT_TRUE(newMachine.StartRun(driver));
+    const Board &after = machine.Board(), &start = newMachine.Board();
+    for (const Member& member : FreshMembers) {
+        EXPECT_TRUE(member.same(after, start)) << member.name << " kept some of the last run";
+        // Where the history left the member changed, the check above can fail.
+        if (GetParam().sameSet ? member.changedForTheSameSet : member.changedForAnotherSet) {
+            EXPECT_FALSE(member.same(*left, start)) << member.name << " was left as new";
+        }
+    }
+
+    pacmanhw::InputState held{};
+    held.KeyUp = held.KeyLeft = true;
+    EXPECT_TRUE(after.Input == held) << "the held keys did not carry over as they were";
+    EXPECT_TRUE(start.Input == pacmanhw::InputState{});
+    ASSERT_NE(left->Latches.InterruptEnable, 0) << "the history never enabled the interrupt";
+    EXPECT_EQ(after.Latches.InterruptEnable, left->Latches.InterruptEnable);
+    EXPECT_EQ(start.Latches.InterruptEnable, 0);
+    EXPECT_EQ(after.Latches.InterruptVector, start.Latches.InterruptVector);
+
+    ASSERT_NE(runLeft.SkipCount, 0) << "the history ended on a drawn frame";
+    const emu::RunState &run = machine.State(), &begun = newMachine.State();
+    EXPECT_EQ(run.SkipCount, runLeft.SkipCount);
+    EXPECT_EQ(begun.SkipCount, 0);
+    EXPECT_EQ(run.LastRunEnd, emu::RunEnd::Stopped);  // how the last run ended
+    EXPECT_EQ(begun.LastRunEnd, emu::RunEnd::None);
+    EXPECT_EQ(run.StopRequested, begun.StopRequested);
+    EXPECT_EQ(run.EmulationRunning, begun.EmulationRunning);
+    EXPECT_EQ(run.HiScoreLoaded, begun.HiScoreLoaded);
+    EXPECT_EQ(run.FrameCount, begun.FrameCount);
+    EXPECT_EQ(run.CyclesPerFrame, begun.CyclesPerFrame);
+    // CycleBudget is left out: every frame sets it before the CPU runs, and
+    // until then it holds the last frame's overshoot.
+    EXPECT_EQ(run.InterruptRequest, begun.InterruptRequest);
+    EXPECT_EQ(run.Phase, begun.Phase);
+    EXPECT_EQ(run.FramesCompleted, begun.FramesCompleted);
+    EXPECT_EQ(RegisterFields(machine.Registers()), RegisterFields(newMachine.Registers()));
 }
 
-TEST_P(ResetProgramState, WithoutTheResetTheHistoryShows) {
-    ASSERT_FALSE(FreshRecord().empty());
-    GetParam().leave();
-    const Record after = ReferenceRun().Play();
-    EXPECT_FALSE(after == FreshRecord()) << "this history leaves nothing a run could show";
-    emu::ResetProgramState();
-}
+INSTANTIATE_TEST_SUITE_P(Games, ResetForNextRun,
+                         ::testing::Values(NextGame{"pacman", true}, NextGame{"mspacman", false}),
+                         [](const auto& next) { return std::string(next.param.module); });
 
-INSTANTIATE_TEST_SUITE_P(Histories, ResetProgramState, ::testing::ValuesIn(Histories),
-                         [](const auto& named) { return std::string(named.param.name); });
-
-int FreshRun(const char* out) {
-    const Record record = ReferenceRun().Play();
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(record.data()),
-               static_cast<std::streamsize>(record.size()));
-    return file.good() ? 0 : 1;
+// Nothing of a machine lives outside it: one made after another has run is
+// the same as one made before.
+TEST_F(Reset, ANewMachineEqualsOneMadeBeforeAnotherRan) {
+    History();
+    const auto later = std::make_unique<Host>();
+    emu::Machine &before = fresh->platform.machine, &after = later->platform.machine;
+    EXPECT_TRUE(after.State() == before.State());
+    EXPECT_TRUE(after.State() == emu::RunState{});
+    EXPECT_TRUE(after.Settings() == before.Settings());
+    EXPECT_TRUE(after.Pacing() == before.Pacing());
+    EXPECT_EQ(RegisterFields(after.Registers()), RegisterFields(before.Registers()));
+    for (const Member& member : FreshMembers)
+        EXPECT_TRUE(member.same(after.Board(), before.Board())) << member.name;
+    EXPECT_TRUE(after.Board().Input == before.Board().Input);
+    EXPECT_TRUE(after.Board().Latches == before.Board().Latches);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--fresh-run") == 0) return FreshRun(argv[2]);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

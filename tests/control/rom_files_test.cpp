@@ -10,7 +10,7 @@
 #include <cstring>
 #include <functional>
 
-#include "control/emu.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "hardware/memory_planes.h"
 #include "tests/control/machine_fixture.h"
@@ -100,8 +100,8 @@ class RomSetBuilder {
     std::vector<std::uint8_t> expected_ = std::vector<std::uint8_t>(PlaneSize);
 };
 
-std::vector<std::uint8_t> RomPlane() {
-    const auto* rom = pacmanhw::MachineMemory.data() + pacmanhw::RomPlaneBase;
+std::vector<std::uint8_t> RomPlane(const emu::Machine& machine) {
+    const auto* rom = machine.Board().MachineMemory.data() + pacmanhw::RomPlaneBase;
     return {rom, rom + PlaneSize};
 }
 
@@ -205,17 +205,21 @@ class RomFilesTest : public MachineTest {
         for (const char* key : {"20104", "20105", "20106"})
             EXPECT_EQ(memoryStore.Get("Zepik", "PacmanHiScore", key, "lost"), "42") << key;
     }
-    // Runs one frame of Pacman; the RomPlane as the first frame saw it.
+    // Runs one frame of Pacman; the RomPlane as the first frame saw it. The
+    // menus are first set as the Play command sets them, so that a failed
+    // start must give them back.
     std::vector<std::uint8_t> RunOneFrame() {
+        windows.SetPlayItemsEnabled(false);
+        windows.SetStopEmulationEnabled(true);
         std::vector<std::uint8_t> seen;
-        Run("pacman", 1, [&](std::int64_t) { seen = RomPlane(); });
+        Run("pacman", 1, [&](std::int64_t) { seen = RomPlane(machine); });
         return seen;
     }
     void ExpectLoaded(const RomSetBuilder& builder) {
         const auto seen = RunOneFrame();
         EXPECT_TRUE(messages.shown.empty());
-        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
-        EXPECT_EQ(emu::FramesCompleted(), 1);
+        EXPECT_EQ(machine.LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_EQ(machine.FramesCompleted(), 1);
         EXPECT_TRUE(seen == builder.ExpectedAfterDecode())
             << "first difference " << FirstDifference(seen, builder.ExpectedAfterDecode());
     }
@@ -233,15 +237,15 @@ class RomFilesTest : public MachineTest {
         ExpectNothingLoaded();
     }
     void ExpectNothingLoaded() {
-        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::MissingRomSet);
-        EXPECT_EQ(emu::FramesCompleted(), 0);
-        EXPECT_FALSE(emu::EmulationRunning());
+        EXPECT_EQ(machine.LastRunEnd(), emu::RunEnd::MissingRomSet);
+        EXPECT_EQ(machine.FramesCompleted(), 0);
+        EXPECT_FALSE(machine.EmulationRunning());
         EXPECT_FALSE(windows.Probe(0).Visible());
         EXPECT_TRUE(windows.PlayItemsEnabled());
         EXPECT_FALSE(windows.StopEmulationEnabled());
-        EXPECT_TRUE(RomPlane() == std::vector<std::uint8_t>(PlaneSize))
+        EXPECT_TRUE(RomPlane(machine) == std::vector<std::uint8_t>(PlaneSize))
             << "first difference "
-            << FirstDifference(RomPlane(), std::vector<std::uint8_t>(PlaneSize));
+            << FirstDifference(RomPlane(machine), std::vector<std::uint8_t>(PlaneSize));
         ExpectHiScoreUntouched();
     }
 };
@@ -332,8 +336,8 @@ TEST_F(UnreadableRomTest, UnreadableSingleFileCountsAsMissing) {
         const bool untouched = memoryStore.Get("Zepik", "PacmanHiScore", "20104", "lost") == "42";
         if (!reported)
             std::fprintf(stderr, "the unreadable file was not reported as %s\n", expected.c_str());
-        return reported && untouched && emu::LastRunEnd() == emu::RunEnd::MissingRomSet &&
-               RomPlane() == std::vector<std::uint8_t>(PlaneSize);
+        return reported && untouched && machine.LastRunEnd() == emu::RunEnd::MissingRomSet &&
+               RomPlane(machine) == std::vector<std::uint8_t>(PlaneSize);
     });
 }
 

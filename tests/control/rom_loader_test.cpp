@@ -6,16 +6,14 @@
 
 #include <filesystem>
 
+#include "control/machine.h"
 #include "control/rom_loader.h"
-#include "control/run_loop.h"
 #include "drivers/catalogue.h"
-#include "hardware/memory_planes.h"
 #include "tests/support/test_archives.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
-using pacmanhw::MachineMemory;
 using testing_support::ArchiveFormat;
 using testing_support::ArchiveMember;
 using testing_support::TempDir;
@@ -48,14 +46,14 @@ class RomLoader : public ::testing::Test {
     // True when the entry's whole load range holds its fill byte.
     bool Loaded(std::size_t entry) const {
         const auto& rom = Pacman().RomList[entry];
-        return std::all_of(MachineMemory.begin() + rom.LoadOffset,
-                           MachineMemory.begin() + rom.LoadOffset + rom.Length,
+        return std::all_of(memory.begin() + rom.LoadOffset,
+                           memory.begin() + rom.LoadOffset + rom.Length,
                            [&](std::uint8_t byte) { return byte == FillOf(entry); });
     }
     bool Untouched(std::size_t entry) const {
         const auto& rom = Pacman().RomList[entry];
-        return std::all_of(MachineMemory.begin() + rom.LoadOffset,
-                           MachineMemory.begin() + rom.LoadOffset + rom.Length,
+        return std::all_of(memory.begin() + rom.LoadOffset,
+                           memory.begin() + rom.LoadOffset + rom.Length,
                            [](std::uint8_t byte) { return byte == 0; });
     }
     // One message whose detail is the given lines.
@@ -65,39 +63,41 @@ class RomLoader : public ::testing::Test {
         EXPECT_EQ(message.text, "Missing RomSet");
         EXPECT_EQ(message.title, "Error");
         EXPECT_EQ(message.detail, detail);
-        EXPECT_TRUE(emu::StopRequested());
+        EXPECT_TRUE(machine.StopRequested());
         EXPECT_TRUE(platform.windows.PlayItemsEnabled());
         EXPECT_FALSE(platform.windows.StopEmulationEnabled());
     }
 
     TempDir folder;
     TestPlatform platform;
+    emu::Machine& machine = platform.machine;
+    pacmanhw::MachineMemoryBlock& memory = machine.Board().MachineMemory;
 };
 
 TEST_F(RomLoader, CombinedFileAloneIsEnough) {
     folder.Write("pacman.rom", std::vector<std::uint8_t>(0x6000, 0xC3));
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
-    EXPECT_TRUE(std::all_of(MachineMemory.begin(), MachineMemory.begin() + 0x6000,
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.begin() + 0x6000,
                             [](std::uint8_t byte) { return byte == 0xC3; }));
-    EXPECT_EQ(MachineMemory[0x6000], 0);
+    EXPECT_EQ(memory[0x6000], 0);
     EXPECT_TRUE(platform.messages.shown.empty());
 }
 
 TEST_F(RomLoader, CombinedFileIsPreferredToTheSingles) {
     WriteAllSingles();
     folder.Write("pacman.rom", std::vector<std::uint8_t>(0x6000, 0xC3));
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
-    EXPECT_EQ(MachineMemory[0x0000], 0xC3);
-    EXPECT_EQ(MachineMemory[0x5FFF], 0xC3);
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
+    EXPECT_EQ(memory[0x0000], 0xC3);
+    EXPECT_EQ(memory[0x5FFF], 0xC3);
 }
 
 TEST_F(RomLoader, WithoutCombinedFileTheSinglesLoadAtTheirOffsets) {
     WriteAllSingles();
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
     for (std::size_t entry = 1; entry < Pacman().RomList.size(); ++entry)
         EXPECT_TRUE(Loaded(entry)) << PathOf(entry);
     EXPECT_TRUE(platform.messages.shown.empty());
-    EXPECT_FALSE(emu::StopRequested());
+    EXPECT_FALSE(machine.StopRequested());
 }
 
 // One message naming every missing file, one per line; nothing is loaded.
@@ -106,16 +106,16 @@ TEST_F(RomLoader, IncompleteSetLoadsNothingAndNamesEveryMissingFile) {
         {1}, {3}, {6}, {2, 4, 5}, {1, 2, 3, 4, 5, 6}};
     for (const auto& missing : cases) {
         SCOPED_TRACE("missing entries from " + std::to_string(missing.front()));
-        MachineMemory.fill(0);
+        memory.fill(0);
         platform.messages.shown.clear();
-        emu::State().StopRequested = false;
+        machine.State().StopRequested = false;
         WriteAllSingles();
         std::string detail;
         for (const std::size_t entry : missing) {
             std::filesystem::remove(folder.Path() / PathOf(entry));
             detail += (detail.empty() ? "" : "\n") + (folder.Path() / PathOf(entry)).string();
         }
-        EXPECT_FALSE(emu::LoadRomSet(Pacman()));
+        EXPECT_FALSE(machine.LoadRomSet(Pacman()));
         ExpectMissingMessage(detail);
         for (std::size_t entry = 1; entry < Pacman().RomList.size(); ++entry)
             EXPECT_TRUE(Untouched(entry)) << PathOf(entry);
@@ -126,12 +126,12 @@ TEST_F(RomLoader, ShortFileLoadsWhatItHoldsAndLongFileOnlyItsLength) {
     WriteAllSingles();
     WriteSingle(2, 0x10);    // 0x1000-0x100F
     WriteSingle(6, 0x1800);  // 0x5000-0x5FFF, and not beyond
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
-    EXPECT_EQ(MachineMemory[0x100F], FillOf(2));
-    EXPECT_EQ(MachineMemory[0x1010], 0);
-    EXPECT_EQ(MachineMemory[0x1FFF], 0);
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
+    EXPECT_EQ(memory[0x100F], FillOf(2));
+    EXPECT_EQ(memory[0x1010], 0);
+    EXPECT_EQ(memory[0x1FFF], 0);
     EXPECT_TRUE(Loaded(6));
-    EXPECT_EQ(MachineMemory[0x6000], 0);
+    EXPECT_EQ(memory[0x6000], 0);
 }
 
 TEST_F(RomLoader, DirectoryInAFilesPlaceCountsAsMissing) {
@@ -139,7 +139,7 @@ TEST_F(RomLoader, DirectoryInAFilesPlaceCountsAsMissing) {
     std::filesystem::create_directory(folder.Path() / "pacman.rom");  // no combined file
     std::filesystem::remove(folder.Path() / PathOf(4));
     std::filesystem::create_directory(folder.Path() / PathOf(4));
-    EXPECT_FALSE(emu::LoadRomSet(Pacman()));
+    EXPECT_FALSE(machine.LoadRomSet(Pacman()));
     ExpectMissingMessage((folder.Path() / PathOf(4)).string());
 }
 
@@ -149,13 +149,13 @@ TEST_F(RomLoader, UnreadableFilesCountAsMissing) {
     folder.Write("pacman.rom", std::vector<std::uint8_t>(0x6000, 0xC3));
     std::filesystem::permissions(folder.Path() / "pacman.rom", std::filesystem::perms::none);
     std::filesystem::permissions(folder.Path() / PathOf(5), std::filesystem::perms::none);
-    EXPECT_FALSE(emu::LoadRomSet(Pacman()));  // falls back to the singles, then fails at 5
+    EXPECT_FALSE(machine.LoadRomSet(Pacman()));  // falls back to the singles, then fails at 5
     const std::string combined = (folder.Path() / "pacman.rom").string();
     const std::string five = (folder.Path() / PathOf(5)).string();
     ExpectMissingMessage(combined + ": cannot be read: Permission denied\n" + five +
                          ": cannot be read: Permission denied");
     EXPECT_TRUE(Untouched(4));
-    EXPECT_NE(MachineMemory[0x0000], 0xC3);
+    EXPECT_NE(memory[0x0000], 0xC3);
 }
 
 // Three places searched in order; the one-byte files say which place they came from.
@@ -180,35 +180,37 @@ class RomSearch : public ::testing::Test {
         return (places[place].Path() / path).string();
     }
     bool AllOf(std::uint8_t fill) const {
-        return std::all_of(MachineMemory.begin(), MachineMemory.begin() + 0x6000,
+        return std::all_of(memory.begin(), memory.begin() + 0x6000,
                            [&](std::uint8_t byte) { return byte == fill; });
     }
     TempDir places[3];
     TestPlatform platform;
+    emu::Machine& machine = platform.machine;
+    pacmanhw::MachineMemoryBlock& memory = machine.Board().MachineMemory;
 };
 
 TEST_F(RomSearch, SetIsTakenWholeFromTheFirstPlaceThatHoldsIt) {
     Singles(0, 0xA0, 3);  // all but pacman.6h
     Singles(1, 0xB0);
     Singles(2, 0xC0);
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
     EXPECT_TRUE(AllOf(0xB0));
     EXPECT_TRUE(platform.messages.shown.empty());
-    const emu::RomSetSurvey survey = emu::SurveyRomSet(Pacman());
+    const emu::RomSetSurvey survey = emu::SurveyRomSet(platform.files, Pacman());
     EXPECT_EQ(survey.place, 1u);
     ASSERT_EQ(survey.files.size(), 6u);
     EXPECT_EQ(survey.files[0].location, In(1, PathOf(1)));
     EXPECT_TRUE(survey.sizeDiffers.empty());
 
     places[0].Write("pacman.rom", std::vector<std::uint8_t>(0x6000, 0xA1));  // now place 0 has it
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
     EXPECT_TRUE(AllOf(0xA1));
 }
 
 TEST_F(RomSearch, NoPlaceHoldingTheSetNamesEachMissingFilePerPlace) {
     Singles(0, 0xA0, 3);
     Singles(2, 0xC0, 5);
-    EXPECT_FALSE(emu::LoadRomSet(Pacman()));
+    EXPECT_FALSE(machine.LoadRomSet(Pacman()));
     std::string detail = In(0, PathOf(3));
     for (std::size_t entry = 1; entry < Pacman().RomList.size(); ++entry)
         detail += "\n" + In(1, PathOf(entry));
@@ -217,28 +219,28 @@ TEST_F(RomSearch, NoPlaceHoldingTheSetNamesEachMissingFilePerPlace) {
     EXPECT_EQ(platform.messages.shown[0].text, "Missing RomSet");
     EXPECT_EQ(platform.messages.shown[0].detail, detail);
     EXPECT_TRUE(AllOf(0));
-    EXPECT_TRUE(emu::StopRequested());
+    EXPECT_TRUE(machine.StopRequested());
 }
 
 TEST_F(RomSearch, ArchivesHoldSetsAndABadOneCountsAsMissing) {
     auto members = SinglesInArchive(0xA0);
     members[2].bytes[7] = 0x5A;
     testing_support::WriteArchive(In(0, "Pacman.7z"), ArchiveFormat::SevenZip, members);
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
-    EXPECT_EQ(MachineMemory[0x2007], 0x5A);
-    EXPECT_EQ(MachineMemory[0x5FFF], 0xA0);
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
+    EXPECT_EQ(memory[0x2007], 0x5A);
+    EXPECT_EQ(memory[0x5FFF], 0xA0);
 
     // An encrypted member in place 0: the set comes from place 1's zip.
     testing_support::WriteArchive(In(0, "pacman.zip"), ArchiveFormat::Zip, members,
                                   {.stored = false, .passphrase = "x"});
     std::filesystem::remove(In(0, "Pacman.7z"));
     testing_support::WriteArchive(In(1, "pacman.zip"), ArchiveFormat::Zip, SinglesInArchive(0xB0));
-    ASSERT_TRUE(emu::LoadRomSet(Pacman()));
+    ASSERT_TRUE(machine.LoadRomSet(Pacman()));
     EXPECT_TRUE(AllOf(0xB0));
 
     std::filesystem::remove(In(1, "pacman.zip"));
-    MachineMemory.fill(0);
-    EXPECT_FALSE(emu::LoadRomSet(Pacman()));
+    memory.fill(0);
+    EXPECT_FALSE(machine.LoadRomSet(Pacman()));
     const std::string detail = platform.messages.shown.at(0).detail;
     EXPECT_EQ(detail.rfind(In(0, "pacman.zip") + " member pacman/pacman.6e: is encrypted\n", 0), 0u)
         << detail;
@@ -254,17 +256,17 @@ TEST_F(RomSearch, SharedGraphicsFolderMayBeAnArchive) {
     testing_support::WriteArchive(In(1, "pacman.zip"), ArchiveFormat::Zip,
                                   {{"pacman.5e", std::vector<std::uint8_t>(0x1000, 0x22)},
                                    {"pacman.5f", std::vector<std::uint8_t>(0x1000, 0x33)}});
-    ASSERT_TRUE(emu::LoadRomSet(midway)) << platform.messages.shown.at(0).detail;
-    EXPECT_EQ(MachineMemory[0x3FFF], 0x11);
-    EXPECT_EQ(MachineMemory[0x4000], 0x22);
-    EXPECT_EQ(MachineMemory[0x5FFF], 0x33);
+    ASSERT_TRUE(machine.LoadRomSet(midway)) << platform.messages.shown.at(0).detail;
+    EXPECT_EQ(memory[0x3FFF], 0x11);
+    EXPECT_EQ(memory[0x4000], 0x22);
+    EXPECT_EQ(memory[0x5FFF], 0x33);
 }
 
 TEST_F(RomSearch, SurveyNamesFilesWhoseSizeDiffersFromTheirEntry) {
     Singles(2, 0xC0);
     places[2].Write(PathOf(4), std::vector<std::uint8_t>(0x0FFF, 1));
     places[2].Write(PathOf(6), std::vector<std::uint8_t>(0x2000, 1));
-    const emu::RomSetSurvey survey = emu::SurveyRomSet(Pacman());
+    const emu::RomSetSurvey survey = emu::SurveyRomSet(platform.files, Pacman());
     ASSERT_TRUE(survey.found);
     EXPECT_EQ(survey.sizeDiffers,
               (std::vector<std::string>{In(2, PathOf(4)) + ": 4095 bytes, its entry 4096",
@@ -275,12 +277,13 @@ TEST_F(RomSearch, SurveyNamesFilesWhoseSizeDiffersFromTheirEntry) {
 // other places hold, in archives and in any letter case.
 TEST_F(RomSearch, OptionalFilesAreReadWhereTheSetIs) {
     places[0].Write("pacman/82s126.1m", {0xEE});
-    EXPECT_EQ(emu::ReadRomSetFile(Pacman(), "pacman\\82s126.1m", 256).state,
+    EXPECT_EQ(emu::ReadRomSetFile(platform.files, Pacman(), "pacman\\82s126.1m", 256).state,
               platform::RomFile::State::Missing);  // no place holds the set
     auto members = SinglesInArchive(0xB0);
     members.push_back({"pacman/82S126.1M", {1, 2, 3}});
     testing_support::WriteArchive(In(1, "pacman.zip"), ArchiveFormat::Zip, members);
-    const platform::RomFile prom = emu::ReadRomSetFile(Pacman(), "pacman\\82s126.1m", 256);
+    const platform::RomFile prom =
+        emu::ReadRomSetFile(platform.files, Pacman(), "pacman\\82s126.1m", 256);
     ASSERT_EQ(prom.state, platform::RomFile::State::Found) << prom.problem;
     EXPECT_EQ(prom.bytes, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(prom.location, In(1, "pacman.zip") + " member pacman/82S126.1M");
@@ -299,9 +302,9 @@ TEST_F(RomSearch, UnusableCombinedFileGivesWayToTheSingles) {
         fill = static_cast<std::uint8_t>(fill + 0x10);
     }
     testing_support::WriteArchive(In(0, "pacmanx.zip"), ArchiveFormat::Zip, members);
-    ASSERT_TRUE(emu::LoadRomSet(setTwo));
+    ASSERT_TRUE(machine.LoadRomSet(setTwo));
     for (std::size_t entry = 1; entry < setTwo.RomList.size(); ++entry)
-        EXPECT_EQ(MachineMemory[static_cast<std::size_t>(setTwo.RomList[entry].LoadOffset) + 0xFFF],
+        EXPECT_EQ(memory[static_cast<std::size_t>(setTwo.RomList[entry].LoadOffset) + 0xFFF],
                   0x10 * entry)
             << entry;
 }

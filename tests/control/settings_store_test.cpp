@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "control/emu.h"
+#include "control/machine.h"
 #include "tests/control/machine_fixture.h"
 
 namespace hardening {
@@ -116,14 +116,14 @@ class SettingsStoreTest : public MachineTest {
             if (frame != 528) return;
             restored = Bytes{};
             for (std::size_t i = 0; i < HiScore.size(); ++i)
-                (*restored)[i] = emu::RamPlane()[HiScore[i]];
+                (*restored)[i] = machine.RamPlane()[HiScore[i]];
         });
         store = &memoryStore;
         return restored;
     }
-    static Bytes FinalHiScore() {
+    Bytes FinalHiScore() const {
         Bytes bytes{};
-        for (std::size_t i = 0; i < HiScore.size(); ++i) bytes[i] = emu::RamPlane()[HiScore[i]];
+        for (std::size_t i = 0; i < HiScore.size(); ++i) bytes[i] = machine.RamPlane()[HiScore[i]];
         return bytes;
     }
     // Left as it was, or else: the file parses, keeps every section it had
@@ -173,7 +173,7 @@ TEST_P(StoreFileTest, BadStoredValuesAreIgnoredAndTheStoreStaysWhole) {
         if (*restored != storeCase.alternative) {
             EXPECT_EQ(*restored, storeCase.restored);
         }
-        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_EQ(machine.LastRunEnd(), emu::RunEnd::Stopped);
         ExpectWholeAfterRun(file, text, FinalHiScore());
     }
 }
@@ -197,7 +197,7 @@ TEST_F(SettingsStoreTest, OnlyPlainDecimalBytesAreRestored) {
         store = &exact;
         int restored = -1;
         Run("pacman", FramesPastRestore, [&](std::int64_t frame) {
-            if (frame == 528) restored = emu::RamPlane()[0x4E88];
+            if (frame == 528) restored = machine.RamPlane()[0x4E88];
         });
         store = &memoryStore;
         EXPECT_EQ(restored, text.restored);
@@ -223,8 +223,8 @@ TEST_P(StoreFileTest, UnusableSettingsPathsStillRun) {
         const auto restored = RunWithStoreFile(path);
         ASSERT_TRUE(restored.has_value());
         EXPECT_EQ(*restored, GameOwn);
-        EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
-        EXPECT_TRUE(emu::HiScoreStoreFailed());
+        EXPECT_EQ(machine.LastRunEnd(), emu::RunEnd::Stopped);
+        EXPECT_TRUE(machine.HiScoreStoreFailed());
         ASSERT_EQ(messages.shown.size(), toldBefore + 1);
         EXPECT_EQ(messages.shown.back().detail, path.string() + ": " + reason);
     }
@@ -253,7 +253,7 @@ TEST_P(StoreFileTest, UnwritableFolderKeepsTheOldHiScore) {
         const auto restored = RunWithStoreFile(file);
         const bool toldOnce = messages.shown.size() == 1 &&
                               messages.shown[0].detail == file.string() + ": Permission denied";
-        const bool failedAgain = RunWithStoreFile(file).has_value() && emu::HiScoreStoreFailed();
+        const bool failedAgain = RunWithStoreFile(file).has_value() && machine.HiScoreStoreFailed();
         const auto after = ReadBytes(file);
         return restored == Bytes{80, 37, 2} && toldOnce && failedAgain &&
                messages.shown.size() == 1 && std::string(after.begin(), after.end()) == text;
@@ -271,8 +271,8 @@ TEST_P(StoreFileTest, UnreadableFileKeepsItsHiScore) {
     MakeInaccessible(file);
     RunWithoutRights([&] {
         const auto restored = RunWithStoreFile(file);
-        return restored == GameOwn && emu::LastRunEnd() == emu::RunEnd::Stopped &&
-               emu::HiScoreStoreFailed() && messages.shown.size() == 1 &&
+        return restored == GameOwn && machine.LastRunEnd() == emu::RunEnd::Stopped &&
+               machine.HiScoreStoreFailed() && messages.shown.size() == 1 &&
                messages.shown[0].detail ==
                    file.string() + ": it could not be read, so it is left alone";
     });

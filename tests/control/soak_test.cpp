@@ -13,10 +13,7 @@
 #include <new>
 #include <random>
 
-#include "control/emu.h"
-#include "control/run_loop.h"
-#include "drivers/catalogue.h"
-#include "hardware/board_state.h"
+#include "control/machine.h"
 #include "tests/control/machine_fixture.h"
 
 namespace {
@@ -56,9 +53,9 @@ constexpr std::array<std::int16_t, 10> Keys = {49, 50, 51, 52, 17, 38, 40, 37, 3
 
 // Sized before the first run, so that keeping a result allocates nothing.
 struct SoakRun {
+    explicit SoakRun(std::size_t pixels) : picture(pixels) {}
     std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(0x10000);
-    std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(
-        static_cast<std::size_t>(pacmanhw::FrameWidth) * pacmanhw::FrameHeight);
+    std::vector<std::uint32_t> picture;
     std::int64_t allocationsInFrames = 0;  // outside the restore frame
     std::int64_t liveAfter = 0;            // operator new blocks not yet freed
     std::size_t heapInUse = 0;             // mallinfo2's allocated bytes
@@ -83,12 +80,13 @@ class SoakTest : public MachineTest, public testing::WithParamInterface<SoakImag
         return bytes;
     }
 
-    // Frame 0's count would include the run start, which may allocate.
+    // Frame 0's count would include the run start, which may allocate. What
+    // carries over from one run to the next is cleared first.
     void Soak(SoakRun& result) {
-        emu::Settings() = {};
-        pacmanhw::Input = {};
-        pacmanhw::Latches = {};
-        emu::State().SkipCount = 0;
+        machine.Settings() = {};
+        machine.Board().Input = {};
+        machine.Board().Latches = {};
+        machine.State().SkipCount = 0;
         std::mt19937 keys(77);
         std::int64_t seen = 0;
         Run("pacman", SoakFrames, [&](std::int64_t frame) {
@@ -97,13 +95,13 @@ class SoakTest : public MachineTest, public testing::WithParamInterface<SoakImag
             if (keys() % 8 == 0) {  // a press or a release every eighth frame or so
                 const std::int16_t code = Keys[keys() % Keys.size()];
                 if (keys() % 2 == 0)
-                    emu::HandleKeyDown(code, 0);
+                    machine.HandleKeyDown(code, 0);
                 else
-                    emu::HandleKeyUp(code, 0);
+                    machine.HandleKeyUp(code, 0);
             }
             seen = Allocations;
         });
-        std::copy_n(emu::RamPlane(), result.ram.size(), result.ram.begin());
+        std::copy_n(machine.RamPlane(), result.ram.size(), result.ram.begin());
         const auto pixels = windows.Probe(0).Pixels();
         std::copy_n(pixels.begin(), result.picture.size(), result.picture.begin());
         result.liveAfter = Allocations - Frees;
@@ -118,12 +116,13 @@ TEST_P(SoakTest, RunsWithoutAllocatingAndRepeatsItselfExactly) {
 
     // A first run warms the allocator's per-size caches, whose fill the
     // heap-in-use figure counts; the two runs after it are compared.
-    SoakRun warmUp, first, second;
+    const std::size_t pixels = windows.Probe(0).Pixels().size();
+    SoakRun warmUp(pixels), first(pixels), second(pixels);
     Soak(warmUp);
     Soak(first);
-    ASSERT_EQ(emu::FramesCompleted(), SoakFrames);
+    ASSERT_EQ(machine.FramesCompleted(), SoakFrames);
     Soak(second);
-    ASSERT_EQ(emu::FramesCompleted(), SoakFrames);
+    ASSERT_EQ(machine.FramesCompleted(), SoakFrames);
     std::printf(
         "%s: %lld frames x 2; allocations in frames %lld, %lld; live blocks after the runs "
         "%lld, %lld; heap in use %zu, %zu bytes\n",

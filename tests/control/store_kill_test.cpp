@@ -11,11 +11,9 @@
 #include <memory>
 #include <random>
 
-#include "control/emu.h"
 #include "control/hiscore_store.h"
-#include "control/run_loop.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "hardware/memory_planes.h"
 #include "tests/control/machine_fixture.h"
 
 namespace hardening {
@@ -42,14 +40,15 @@ std::string StoreFile(int score) {
                                            int old, int ready) {
     const std::unique_ptr<platform::SettingsStore> fileStore = kind.open(file);
     testing_support::RecordingMessageBox messages;
-    emu::InstallPlatform({nullptr, fileStore.get(), nullptr, nullptr, &messages, nullptr});
-    emu::State().HiScoreLoaded = true;
+    emu::Machine machine(
+        emu::Platform{nullptr, fileStore.get(), nullptr, nullptr, &messages, nullptr});
+    machine.State().HiScoreLoaded = true;
     const drivers::GameDriver& pacman = drivers::DriverAt(*drivers::FindDriver("pacman"));
     (void)!::write(ready, "r", 1);
     for (int score = old + 1;; score = std::min(score + 1, HighestScore)) {
         for (std::uint16_t address = 0x4E88; address <= 0x4E8A; ++address)
-            pacmanhw::RamByte(address) = Bcd(score);
-        emu::StoreHiScores(pacman);
+            machine.Board().RamByte(address) = Bcd(score);
+        machine.StoreHiScores(pacman);
     }
 }
 
