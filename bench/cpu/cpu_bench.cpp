@@ -1,7 +1,8 @@
 // Emulated MHz of the Z80 core on the ZEXDOC workload: with plain memory, and
 // with every address handled (the handlers serving a flat 64 KiB), once by a
-// build of the core bound to those handlers (as the board runs) and once through
-// EXECZ80's function pointers. Prints each run and its time over the plain one.
+// build of the core over a bus that calls those handlers by name (as the board
+// runs) and once through EXECZ80's function pointers. Prints each run and its
+// time over the plain one.
 // --quick (or --t-states N) stops each run early for a smoke test.
 #include <chrono>
 #include <cstdio>
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
         CpmMemory memory;
     };
     const Variant variants[] = {{"plain", CpmMemory::Plain},
-                                {"handled, bound core", CpmMemory::HandledBound},
+                                {"handled, core over the bus", CpmMemory::HandledBound},
                                 {"handled, function pointers", CpmMemory::Handled}};
     bool passed = true;
     double plainSeconds = 0;

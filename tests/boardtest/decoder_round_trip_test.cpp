@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "boardtest/art_sheet.h"
 #include "boardtest/graphics_encoder.h"
-#include "hardware/graphics_decoder.h"
-#include "hardware/memory_planes.h"
+#include "hardware/board.h"
 
 namespace {
 
@@ -41,33 +41,35 @@ boardtest::ArtSheet PatternSheet(const boardtest::SheetFormat& format) {
     return sheet;
 }
 
-void LoadRom(std::uint16_t base, const std::vector<std::uint8_t>& rom) {
-    std::copy(rom.begin(), rom.end(), &pacmanhw::RomByte(base));
+// A fresh board (on the heap: it is too large for the stack) with the ROM image at base.
+std::unique_ptr<pacmanhw::Board> BoardWithRom(std::uint16_t base,
+                                              const std::vector<std::uint8_t>& rom) {
+    auto board = std::make_unique<pacmanhw::Board>();
+    std::copy(rom.begin(), rom.end(), &board->RomByte(base));
+    return board;
 }
 
 void ExpectTilesDecodeTo(const boardtest::ArtSheet& sheet) {
-    pacmanhw::MachineMemory.fill(0);
-    LoadRom(TileRom, boardtest::EncodeSheet(sheet));
-    pacmanhw::DecodeTiles();
+    const auto board = BoardWithRom(TileRom, boardtest::EncodeSheet(sheet));
+    board->DecodeTiles();
     for (int code = 0; code < 256; ++code) {
         const auto art = sheet.images.find(code);
         for (int x = 0; x < 8; ++x)
             for (int y = 0; y < 8; ++y)
-                ASSERT_EQ(pacmanhw::TilePixels[code][x][y],
+                ASSERT_EQ(board->TilePixels[code][x][y],
                           art == sheet.images.end() ? 0 : art->second.At(x, y))
                     << "tile " << code << " pixel (" << x << ", " << y << ")";
     }
 }
 
 void ExpectSpritesDecodeTo(const boardtest::ArtSheet& sheet) {
-    pacmanhw::MachineMemory.fill(0);
-    LoadRom(SpriteRom, boardtest::EncodeSheet(sheet));
-    pacmanhw::DecodeSprites();
+    const auto board = BoardWithRom(SpriteRom, boardtest::EncodeSheet(sheet));
+    board->DecodeSprites();
     for (int code = 0; code < 64; ++code) {
         const auto art = sheet.images.find(code);
         for (int x = 0; x < 16; ++x)
             for (int y = 0; y < 16; ++y)
-                ASSERT_EQ(pacmanhw::SpritePixels[code][x][y],
+                ASSERT_EQ(board->SpritePixels[code][x][y],
                           art == sheet.images.end() ? 0 : art->second.At(x, y))
                     << "sprite " << code << " pixel (" << x << ", " << y << ")";
     }

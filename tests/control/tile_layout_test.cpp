@@ -1,33 +1,22 @@
-// The maps between video-RAM offsets and screen cells that SetupMachine builds.
+// Where each video-RAM offset shows on the screen: pacmanhw::Layout, the
+// board's wiring as a table computed at compile time.
+#include "hardware/tile_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
-
-#include "control/machine_setup.h"
-#include "drivers/catalogue.h"
-#include "drivers/describe_driver.h"
-#include "hardware/tile_tables.h"
-#include "tests/support/test_platform.h"
+#include <utility>
 
 namespace {
 
-using pacmanhw::Tiles;
-
-class TileLayout : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        drivers::DescribeDriver(drivers::DriverAt(0));
-        emu::SetupMachine(drivers::DriverAt(0));
-    }
-    testing_support::TestPlatform platform;
-};
+const pacmanhw::TileLayout& Tiles = pacmanhw::Layout;
 
 struct OffsetCell {
     int offset, column, row;
 };
 
-TEST_F(TileLayout, OffsetsLandOnTheirCells) {
+TEST(TileLayout, OffsetsLandOnTheirCells) {
     constexpr std::array<OffsetCell, 17> cases{{
         {0, 28, 36},
         {1, 28, 36},
@@ -53,7 +42,7 @@ TEST_F(TileLayout, OffsetsLandOnTheirCells) {
     }
 }
 
-TEST_F(TileLayout, EveryVisibleCellHasExactlyOneOffsetAndTheMapsAreInverse) {
+TEST(TileLayout, EveryVisibleCellHasExactlyOneOffsetAndTheMapsAreInverse) {
     std::set<std::pair<int, int>> cellsHit;
     for (int offset = 0; offset < pacmanhw::VideoOffsets; ++offset) {
         const int column = Tiles.TileColumn[offset], row = Tiles.TileRow[offset];
@@ -70,7 +59,7 @@ TEST_F(TileLayout, EveryVisibleCellHasExactlyOneOffsetAndTheMapsAreInverse) {
     }
 }
 
-TEST_F(TileLayout, SixteenOffsetsAreHiddenAndTheLastOneOwnsTheHiddenCell) {
+TEST(TileLayout, SixteenOffsetsAreHiddenAndTheLastOneOwnsTheHiddenCell) {
     const std::set<int> hidden{0,   1,   30,  31,  32,  33,  62,   63,
                                960, 961, 990, 991, 992, 993, 1022, 1023};
     for (int offset = 0; offset < pacmanhw::VideoOffsets; ++offset) {

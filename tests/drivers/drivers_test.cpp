@@ -1,23 +1,22 @@
 // The driver tables: memory maps as the machine setup applies them, palettes,
-// ROM lists, hi-score parameters, the catalogue and the description step.
+// ROM lists, hi-score parameters, the catalogue, and a run taking its driver.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "drivers/describe_driver.h"
 #include "drivers/modules.h"
 #include "drivers/plane_bounds.h"
 #include "tests/support/board_fixture.h"
+#include "tests/support/test_platform.h"
 #include "z80/z80.h"
 
 namespace {
 
 using drivers::DriverAt;
 using drivers::GameDriver;
-using pacmanhw::AccessByte;
-
 struct AccessCase {
     std::uint16_t address;
     std::uint8_t type;
@@ -34,17 +33,18 @@ constexpr AccessCase BoardAccess[] = {
     {0xC000, AccessHandled}, {0xC800, AccessHandled}, {0xC801, AccessPlain},
 };
 
-void ExpectAccess(std::uint16_t address, std::uint8_t type) {
-    EXPECT_EQ(AccessByte(address), type) << "address 0x" << std::hex << address;
-}
-
-class DriverTest : public BoardTest {};
+class DriverTest : public BoardTest {
+  protected:
+    void ExpectAccess(std::uint16_t address, std::uint8_t type) {
+        EXPECT_EQ(board.AccessByte(address), type) << "address 0x" << std::hex << address;
+    }
+};
 
 TEST_F(DriverTest, EveryMapGivesTheBoardItsAccessTypes) {
     for (int index = 0; index < drivers::DriverCount; ++index) {
         const GameDriver& driver = DriverAt(index);
         SCOPED_TRACE(std::string(driver.ModuleName));
-        ApplyMemoryMap(driver);
+        ApplyMemoryMap(board, driver);
         for (const AccessCase& c : BoardAccess) ExpectAccess(c.address, c.type);
         EXPECT_EQ(driver.MemoryMap[0].Length, 0);
         EXPECT_EQ(driver.MemoryMap[0].Start, 0);
@@ -55,7 +55,7 @@ TEST_F(DriverTest, OnlyMsPacmanMapsTheUpperProgramRoms) {
     for (int index = 0; index < drivers::DriverCount; ++index) {
         const GameDriver& driver = DriverAt(index);
         SCOPED_TRACE(std::string(driver.ModuleName));
-        ApplyMemoryMap(driver);
+        ApplyMemoryMap(board, driver);
         const bool upper = driver.ModuleName == "mspacman";
         const std::uint8_t type = upper ? AccessRom : AccessPlain;
         for (std::uint16_t address : {0x8000, 0x9FFF, 0xA000}) ExpectAccess(address, type);
@@ -223,28 +223,32 @@ TEST_F(DriverTest, UnknownModulesAndIndicesAreRefused) {
     EXPECT_THROW(DriverAt(drivers::DriverCount), std::out_of_range);
 }
 
-TEST_F(DriverTest, DescribingADriverStartsFromFreshTables) {
-    auto& tiles = pacmanhw::Tiles;
-    tiles.TileDirty[17] = true;
-    tiles.TileColumn[400] = 12;
-    tiles.TileRow[1023] = 36;
-    tiles.TileAt[31][39] = 5;
-    drivers::DescribeDriver(DriverAt(5));
-    EXPECT_EQ(&drivers::CurrentDriver(), &DriverAt(5));
-    EXPECT_EQ(pacmanhw::Palette, DriverAt(5).Palette);
-    for (int p = 0; p < pacmanhw::VideoOffsets; ++p) {
-        ASSERT_FALSE(tiles.TileDirty[p]);
-        ASSERT_EQ(tiles.TileColumn[p], 0);
-        ASSERT_EQ(tiles.TileRow[p], 0);
-    }
-    for (const auto& column : tiles.TileAt) {
-        for (std::int16_t offset : column) ASSERT_EQ(offset, 0);
-    }
+// A run takes its driver's record and palettes on a board fresh but for the
+// keys and the interrupt-enable latch: nothing the last run left in the tile
+// tables or video RAM carries over.
+TEST(DriverInstall, ARunTakesItsDriverOnAFreshBoard) {
+    testing_support::TempDir romFolder;
+    romFolder.Write("pacman.rom", testing_support::TestProgramRomSet());
+    romFolder.Write("mspacman/mspacman.rom", testing_support::TestProgramRomSet());
+    testing_support::TestPlatform platform(romFolder.Path().string());
+    emu::Machine& machine = platform.machine;
+    pacmanhw::Board& board = machine.Board();
+    ASSERT_EQ(board.Palette, &pacmanhw::BlackPalettes);
+    board.Tiles.TileDirty[17] = true;
+    board.RamByte(pacmanhw::VideoRam + 400) = 0x55;
 
-    drivers::DescribeDriver(DriverAt(0));
-    EXPECT_EQ(drivers::CurrentDriver().ModuleName, "pacman");
-    EXPECT_EQ(drivers::CurrentDriver().MemoryMap.size(), 9u);
-    EXPECT_EQ(drivers::CurrentDriver().HiScoreRanges[0].Length, 3);
+    ASSERT_TRUE(machine.StartRun(DriverAt(5)));
+    EXPECT_EQ(&machine.CurrentDriver(), &DriverAt(5));
+    EXPECT_EQ(board.Palette, DriverAt(5).Palette);
+    EXPECT_TRUE(board.Tiles == pacmanhw::TileTables{});
+    EXPECT_EQ(board.RamByte(pacmanhw::VideoRam + 400), 0);
+    machine.EndRun();
+
+    ASSERT_TRUE(machine.StartRun(DriverAt(0)));
+    EXPECT_EQ(machine.CurrentDriver().ModuleName, "pacman");
+    EXPECT_EQ(machine.CurrentDriver().MemoryMap.size(), 9u);
+    EXPECT_EQ(machine.CurrentDriver().HiScoreRanges[0].Length, 3);
+    machine.EndRun();
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-// The board's bound build of the Z80 core against EXECZ80's own build over
-// ReadHandler and WriteHandler: one program that reaches every kind of address
+// The board's own build of the Z80 core (Board::RunCpu) against EXECZ80 over
+// the board's handler block: one program that reaches every kind of address
 // of the board's memory map, run from ROM, from work RAM behind the handlers
 // and from plain RAM, must leave RAM, the dirty tiles, the latches and the
 // registers the same either way.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "control/program_state.h"
-#include "hardware/board_cpu.h"
-#include "hardware/io_handlers.h"
+#include "hardware/board.h"
 #include "programs/board_regions.h"
 #include "tests/support/board_fixture.h"
 #include "tests/support/test_platform.h"
@@ -18,15 +19,7 @@
 
 namespace {
 
-using pacmanhw::RamByte;
-
 namespace program = z80_programs::board_regions;
-
-// The program in the RomPlane from address 0.
-void PlaceProgram() {
-    const std::vector<std::uint8_t> image = testing_support::ProgramImage("board_regions");
-    std::copy(image.begin(), image.end(), &pacmanhw::RomByte(0));
-}
 
 struct BoardAfterRun {
     std::vector<std::uint8_t> ram;
@@ -35,31 +28,32 @@ struct BoardAfterRun {
     Z80Registers registers;
 };
 
-BoardAfterRun RunProgram(bool bound) {
-    emu::ResetProgramState();
-    ApplyMemoryMap(drivers::pacman::Driver);
-    PlaceProgram();
-    pacmanhw::Input.KeyUp = pacmanhw::Input.Key1 = true;
-    const MemoryHandlers handlers{&pacmanhw::ReadHandler, &pacmanhw::WriteHandler};
-    if (bound) {
-        pacmanhw::BindBoardCpu();
-    } else {
-        Z80BindCore(handlers, nullptr);
-    }
+// A fresh board with the program in its RomPlane from address 0, run once.
+BoardAfterRun RunProgram(bool boardCore) {
+    const auto board = std::make_unique<pacmanhw::Board>();
+    ApplyMemoryMap(*board, drivers::pacman::Driver);
+    const std::vector<std::uint8_t> image = testing_support::ProgramImage("board_regions");
+    std::copy(image.begin(), image.end(), &board->RomByte(0));
+    board->Input.KeyUp = board->Input.Key1 = true;
     Z80Registers registers;
     RESETZ80(&registers);
     std::int32_t budget = 10000;  // the program needs about 3,500
     std::uint32_t request = 0;
-    EXECZ80(pacmanhw::MachineMemory.data(), &registers, &handlers, &budget, &request, 0);
-    Z80BindCore(handlers, nullptr);
-    BoardAfterRun after{{}, pacmanhw::Tiles.TileDirty, pacmanhw::Latches, registers};
-    after.ram.assign(&RamByte(0), &RamByte(0) + 0x10000);
+    if (boardCore) {
+        board->RunCpu(registers, budget, request);
+    } else {
+        const MemoryHandlers handlers = board->Handlers();
+        EXECZ80(board->MachineMemory.data(), &registers, &handlers, &budget, &request,
+                board->Latches.InterruptVector);
+    }
+    BoardAfterRun after{{}, board->Tiles.TileDirty, board->Latches, registers};
+    after.ram.assign(&board->RamByte(0), &board->RamByte(0) + 0x10000);
     return after;
 }
 
-TEST(BoardCpu, TheBoundBuildLeavesTheBoardAsTheHandlersDo) {
+TEST(BoardCpu, TheBoardsCoreLeavesTheBoardAsTheHandlerBlockDoes) {
     const BoardAfterRun handlers = RunProgram(false);
-    const BoardAfterRun bound = RunProgram(true);
+    const BoardAfterRun board = RunProgram(true);
 
     // The program ran to its HALT, through both copies of the routine.
     EXPECT_EQ(handlers.registers.Halted, 1);
@@ -78,18 +72,18 @@ TEST(BoardCpu, TheBoundBuildLeavesTheBoardAsTheHandlersDo) {
     EXPECT_EQ(handlers.latches.InterruptVector, 0x10);
     EXPECT_EQ(handlers.latches.InterruptEnable, 2);
 
-    EXPECT_TRUE(bound.ram == handlers.ram);
-    for (std::size_t offset = 0; offset < bound.tileDirty.size(); ++offset) {
-        EXPECT_EQ(bound.tileDirty[offset], handlers.tileDirty[offset]) << offset;
+    EXPECT_TRUE(board.ram == handlers.ram);
+    for (std::size_t offset = 0; offset < board.tileDirty.size(); ++offset) {
+        EXPECT_EQ(board.tileDirty[offset], handlers.tileDirty[offset]) << offset;
     }
-    EXPECT_EQ(bound.latches.InterruptVector, handlers.latches.InterruptVector);
-    EXPECT_EQ(bound.latches.InterruptEnable, handlers.latches.InterruptEnable);
-    EXPECT_EQ(bound.registers.PC, handlers.registers.PC);
-    EXPECT_EQ(bound.registers.SP, handlers.registers.SP);
-    EXPECT_EQ(bound.registers.AF, handlers.registers.AF);
-    EXPECT_EQ(bound.registers.HL, handlers.registers.HL);
-    EXPECT_EQ(bound.registers.R, handlers.registers.R);
-    EXPECT_EQ(bound.registers.Halted, handlers.registers.Halted);
+    EXPECT_EQ(board.latches.InterruptVector, handlers.latches.InterruptVector);
+    EXPECT_EQ(board.latches.InterruptEnable, handlers.latches.InterruptEnable);
+    EXPECT_EQ(board.registers.PC, handlers.registers.PC);
+    EXPECT_EQ(board.registers.SP, handlers.registers.SP);
+    EXPECT_EQ(board.registers.AF, handlers.registers.AF);
+    EXPECT_EQ(board.registers.HL, handlers.registers.HL);
+    EXPECT_EQ(board.registers.R, handlers.registers.R);
+    EXPECT_EQ(board.registers.Halted, handlers.registers.Halted);
 }
 
 }  // namespace

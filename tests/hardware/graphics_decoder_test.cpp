@@ -1,14 +1,10 @@
 // Tile and sprite decoding from the RomPlane images at 0x4000 and 0x5000.
 #include <cstdint>
 
-#include "hardware/graphics_decoder.h"
+#include "hardware/board.h"
 #include "tests/support/board_fixture.h"
 
 namespace {
-
-using pacmanhw::RomByte;
-using pacmanhw::SpritePixels;
-using pacmanhw::TilePixels;
 
 class DecoderTest : public BoardTest {};
 
@@ -43,9 +39,10 @@ TEST_F(DecoderTest, StripBitsGiveIndicesFromTheTopDown) {
     };
     for (const Strip& strip : strips) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(strip.value));
-        RomByte(0x4008) = strip.value;  // tile 0, column 7, rows 0..3
-        pacmanhw::DecodeTiles();
-        for (int row = 0; row < 4; ++row) EXPECT_EQ(TilePixels[0][7][row], strip.topDown[row]);
+        board.RomByte(0x4008) = strip.value;  // tile 0, column 7, rows 0..3
+        board.DecodeTiles();
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(board.TilePixels[0][7][row], strip.topDown[row]);
     }
 }
 
@@ -59,12 +56,12 @@ TEST_F(DecoderTest, TileBytesLandOnTheirColumnAndHalf) {
     constexpr int tile = 37;
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "tile byte " << c.byteOffset);
-        std::fill_n(&RomByte(0x4000), 0x1000, 0);
-        RomByte(static_cast<std::uint16_t>(0x4000 + 16 * tile + c.byteOffset)) = c.value;
-        pacmanhw::DecodeTiles();
-        ExpectOnlyPixel(TilePixels[tile], c.x, c.y, c.index);
-        ExpectOnlyPixel(TilePixels[tile - 1], -1, -1, 0);
-        ExpectOnlyPixel(TilePixels[tile + 1], -1, -1, 0);
+        std::fill_n(&board.RomByte(0x4000), 0x1000, 0);
+        board.RomByte(static_cast<std::uint16_t>(0x4000 + 16 * tile + c.byteOffset)) = c.value;
+        board.DecodeTiles();
+        ExpectOnlyPixel(board.TilePixels[tile], c.x, c.y, c.index);
+        ExpectOnlyPixel(board.TilePixels[tile - 1], -1, -1, 0);
+        ExpectOnlyPixel(board.TilePixels[tile + 1], -1, -1, 0);
     }
 }
 
@@ -80,27 +77,27 @@ TEST_F(DecoderTest, SpriteGroupsLandOnTheirColumnsAndStrips) {
     constexpr int sprite = 21;
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "sprite byte " << c.byteOffset);
-        std::fill_n(&RomByte(0x5000), 0x1000, 0);
-        RomByte(static_cast<std::uint16_t>(0x5000 + 64 * sprite + c.byteOffset)) = c.value;
-        pacmanhw::DecodeSprites();
-        ExpectOnlyPixel(SpritePixels[sprite], c.x, c.y, c.index);
-        ExpectOnlyPixel(SpritePixels[sprite - 1], -1, -1, 0);
-        ExpectOnlyPixel(SpritePixels[sprite + 1], -1, -1, 0);
+        std::fill_n(&board.RomByte(0x5000), 0x1000, 0);
+        board.RomByte(static_cast<std::uint16_t>(0x5000 + 64 * sprite + c.byteOffset)) = c.value;
+        board.DecodeSprites();
+        ExpectOnlyPixel(board.SpritePixels[sprite], c.x, c.y, c.index);
+        ExpectOnlyPixel(board.SpritePixels[sprite - 1], -1, -1, 0);
+        ExpectOnlyPixel(board.SpritePixels[sprite + 1], -1, -1, 0);
     }
 }
 
 TEST_F(DecoderTest, UniformImagesDecodeUniformly) {
     for (std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
         const std::uint8_t index = fill ? 3 : 0;
-        std::fill_n(&RomByte(0x4000), 0x2000, fill);
-        pacmanhw::DecodeTiles();
-        pacmanhw::DecodeSprites();
-        for (const auto& tile : TilePixels) {
+        std::fill_n(&board.RomByte(0x4000), 0x2000, fill);
+        board.DecodeTiles();
+        board.DecodeSprites();
+        for (const auto& tile : board.TilePixels) {
             for (const auto& column : tile) {
                 for (std::uint8_t pixel : column) ASSERT_EQ(pixel, index);
             }
         }
-        for (const auto& sprite : SpritePixels) {
+        for (const auto& sprite : board.SpritePixels) {
             for (const auto& column : sprite) {
                 for (std::uint8_t pixel : column) ASSERT_EQ(pixel, index);
             }
@@ -109,22 +106,22 @@ TEST_F(DecoderTest, UniformImagesDecodeUniformly) {
 }
 
 TEST_F(DecoderTest, DecodingAgainFollowsTheRomPlaneOfThatMoment) {
-    RomByte(0x4000 + 16 * 200) = 0xFF;
-    RomByte(0x5000 + 64 * 50) = 0xFF;
-    pacmanhw::DecodeTiles();
-    pacmanhw::DecodeSprites();
-    ASSERT_EQ(TilePixels[200][7][7], 3);
-    ASSERT_EQ(SpritePixels[50][15][15], 3);
+    board.RomByte(0x4000 + 16 * 200) = 0xFF;
+    board.RomByte(0x5000 + 64 * 50) = 0xFF;
+    board.DecodeTiles();
+    board.DecodeSprites();
+    ASSERT_EQ(board.TilePixels[200][7][7], 3);
+    ASSERT_EQ(board.SpritePixels[50][15][15], 3);
 
-    RomByte(0x4000 + 16 * 200) = 0;
-    RomByte(0x5000 + 64 * 50) = 0;
-    RomByte(0x4000 + 16 * 3 + 1) = 0x0F;
-    pacmanhw::DecodeTiles();
-    pacmanhw::DecodeSprites();
-    ExpectOnlyPixel(TilePixels[200], -1, -1, 0);
-    ExpectOnlyPixel(SpritePixels[50], -1, -1, 0);
-    EXPECT_EQ(TilePixels[3][6][4], 2);
-    EXPECT_EQ(TilePixels[3][6][7], 2);
+    board.RomByte(0x4000 + 16 * 200) = 0;
+    board.RomByte(0x5000 + 64 * 50) = 0;
+    board.RomByte(0x4000 + 16 * 3 + 1) = 0x0F;
+    board.DecodeTiles();
+    board.DecodeSprites();
+    ExpectOnlyPixel(board.TilePixels[200], -1, -1, 0);
+    ExpectOnlyPixel(board.SpritePixels[50], -1, -1, 0);
+    EXPECT_EQ(board.TilePixels[3][6][4], 2);
+    EXPECT_EQ(board.TilePixels[3][6][7], 2);
 }
 
 }  // namespace

@@ -10,18 +10,13 @@
 
 namespace {
 
-using pacmanhw::Input;
 using pacmanhw::InputState;
-using pacmanhw::RamByte;
-using pacmanhw::ReadHandler;
-using pacmanhw::Tiles;
-using pacmanhw::WriteHandler;
 
 class HandlerTest : public BoardTest {
   protected:
     int DirtyCount() const {
         int count = 0;
-        for (bool dirty : Tiles.TileDirty) count += dirty ? 1 : 0;
+        for (bool dirty : board.Tiles.TileDirty) count += dirty ? 1 : 0;
         return count;
     }
 };
@@ -43,17 +38,17 @@ TEST_F(HandlerTest, PortsReflectTheHeldKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        Input = {};
-        for (bool InputState::*key : c.held) Input.*key = true;
-        EXPECT_EQ(ReadHandler(0x5000), c.port0);
-        EXPECT_EQ(ReadHandler(0x5040), c.port1);
+        board.Input = {};
+        for (bool InputState::*key : c.held) board.Input.*key = true;
+        EXPECT_EQ(board.ReadHandler(0x5000), c.port0);
+        EXPECT_EQ(board.ReadHandler(0x5040), c.port1);
     }
 }
 
 TEST_F(HandlerTest, IoBlockDecodesInStepsOf64) {
-    Input.KeyUp = true;
-    Input.Key3 = true;  // port 0 = 222, port 1 = 254: the two ports differ
-    for (int a = 0x5000; a <= 0x5101; ++a) RamByte(static_cast<std::uint16_t>(a)) = 0x77;
+    board.Input.KeyUp = true;
+    board.Input.Key3 = true;  // port 0 = 222, port 1 = 254: the two ports differ
+    for (int a = 0x5000; a <= 0x5101; ++a) board.RamByte(static_cast<std::uint16_t>(a)) = 0x77;
     struct Case {
         std::uint16_t address;
         int value;
@@ -63,7 +58,7 @@ TEST_F(HandlerTest, IoBlockDecodesInStepsOf64) {
         {0x5080, 201}, {0x50BF, 201}, {0x50C0, 0},   {0x5100, 0},   {0x5101, 0x77},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReadHandler(c.address), c.value) << std::hex << c.address;
+        EXPECT_EQ(board.ReadHandler(c.address), c.value) << std::hex << c.address;
     }
 }
 
@@ -77,21 +72,21 @@ TEST_F(HandlerTest, ReadsFoldLine15AsWritesDo) {
         {0x0000, 0x0000}, {0x8000, 0x0000}, {0x4800, 0x4800}, {0xCFFF, 0x4FFF}, {0xFFFF, 0x7FFF},
     };
     for (const Case& c : cases) {
-        RamByte(c.source) = 0x5A;
-        if (c.address != c.source) RamByte(c.address) = 0xA5;
-        EXPECT_EQ(ReadHandler(c.address), 0x5A) << std::hex << c.address;
-        RamByte(c.source) = 0;
-        RamByte(c.address) = 0;
+        board.RamByte(c.source) = 0x5A;
+        if (c.address != c.source) board.RamByte(c.address) = 0xA5;
+        EXPECT_EQ(board.ReadHandler(c.address), 0x5A) << std::hex << c.address;
+        board.RamByte(c.source) = 0;
+        board.RamByte(c.address) = 0;
     }
 }
 
 TEST_F(HandlerTest, TheMirroredIoBlockReadsThePortsAndSwitches) {
-    Input.Key1 = true;
-    for (std::uint16_t a = 0xD000; a <= 0xD101; ++a) RamByte(a) = 0x77;
-    EXPECT_EQ(ReadHandler(0xD000), 255);
-    EXPECT_EQ(ReadHandler(0xD040), 223);
-    EXPECT_EQ(ReadHandler(0xD080), 201);
-    EXPECT_EQ(ReadHandler(0xD100), 0);
+    board.Input.Key1 = true;
+    for (std::uint16_t a = 0xD000; a <= 0xD101; ++a) board.RamByte(a) = 0x77;
+    EXPECT_EQ(board.ReadHandler(0xD000), 255);
+    EXPECT_EQ(board.ReadHandler(0xD040), 223);
+    EXPECT_EQ(board.ReadHandler(0xD080), 201);
+    EXPECT_EQ(board.ReadHandler(0xD100), 0);
 }
 
 TEST_F(HandlerTest, EveryAddressReadsBackWhatAWriteThereStored) {
@@ -103,17 +98,17 @@ TEST_F(HandlerTest, EveryAddressReadsBackWhatAWriteThereStored) {
         if (folded >= 0x5000 && folded <= 0x5100) continue;
         if (folded <= 2) continue;
         const auto value = static_cast<std::uint8_t>(a * 7 + 1);
-        WriteHandler(address, value);
-        ASSERT_EQ(ReadHandler(address), value) << std::hex << a;
+        board.WriteHandler(address, value);
+        ASSERT_EQ(board.ReadHandler(address), value) << std::hex << a;
     }
 }
 
 TEST_F(HandlerTest, TheVideoMirrorReadsBackWhatWasWrittenThroughEitherAddress) {
-    WriteHandler(0xC123, 0x31);
-    EXPECT_EQ(ReadHandler(0x4123), 0x31);
-    EXPECT_EQ(ReadHandler(0xC123), 0x31);
-    WriteHandler(0x4567, 0x19);
-    EXPECT_EQ(ReadHandler(0xC567), 0x19);
+    board.WriteHandler(0xC123, 0x31);
+    EXPECT_EQ(board.ReadHandler(0x4123), 0x31);
+    EXPECT_EQ(board.ReadHandler(0xC123), 0x31);
+    board.WriteHandler(0x4567, 0x19);
+    EXPECT_EQ(board.ReadHandler(0xC567), 0x19);
 }
 
 TEST_F(HandlerTest, WritesFoldLine15AndMarkVideoTiles) {
@@ -129,50 +124,50 @@ TEST_F(HandlerTest, WritesFoldLine15AndMarkVideoTiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.address);
-        Tiles.TileDirty.fill(false);
-        WriteHandler(c.address, 0x42);
-        EXPECT_EQ(RamByte(c.stored), 0x42);
+        board.Tiles.TileDirty.fill(false);
+        board.WriteHandler(c.address, 0x42);
+        EXPECT_EQ(board.RamByte(c.stored), 0x42);
         if (c.address != c.stored) {
-            EXPECT_EQ(RamByte(c.address), 0);
+            EXPECT_EQ(board.RamByte(c.address), 0);
         }
         EXPECT_EQ(DirtyCount(), c.tile < 0 ? 0 : 1);
         if (c.tile >= 0) {
-            EXPECT_TRUE(Tiles.TileDirty[c.tile]);
+            EXPECT_TRUE(board.Tiles.TileDirty[c.tile]);
         }
-        RamByte(c.stored) = 0;
+        board.RamByte(c.stored) = 0;
     }
 }
 
 TEST_F(HandlerTest, RewritingTheSameValueMarksTheTileAgain) {
-    WriteHandler(0x4123, 9);
-    Tiles.TileDirty.fill(false);
-    WriteHandler(0x4123, 9);
-    EXPECT_TRUE(Tiles.TileDirty[0x123]);
+    board.WriteHandler(0x4123, 9);
+    board.Tiles.TileDirty.fill(false);
+    board.WriteHandler(0x4123, 9);
+    EXPECT_TRUE(board.Tiles.TileDirty[0x123]);
 }
 
 TEST_F(HandlerTest, AddressesZeroToTwoLatchTheVectorOnly) {
     for (std::uint16_t address : {0x0000, 0x0001, 0x0002, 0x8000, 0x8002}) {
         SCOPED_TRACE(testing::Message() << std::hex << address);
-        pacmanhw::Latches = {};
-        WriteHandler(address, 0xCF);
-        EXPECT_EQ(pacmanhw::Latches.InterruptVector, 0xCF);
-        EXPECT_EQ(pacmanhw::Latches.InterruptEnable, 0);
-        for (std::uint16_t a : {0, 1, 2}) EXPECT_EQ(RamByte(a), 0);
+        board.Latches = {};
+        board.WriteHandler(address, 0xCF);
+        EXPECT_EQ(board.Latches.InterruptVector, 0xCF);
+        EXPECT_EQ(board.Latches.InterruptEnable, 0);
+        for (std::uint16_t a : {0, 1, 2}) EXPECT_EQ(board.RamByte(a), 0);
     }
-    WriteHandler(0x0003, 0x11);
-    EXPECT_EQ(pacmanhw::Latches.InterruptVector, 0xCF);
-    EXPECT_EQ(RamByte(3), 0x11);
+    board.WriteHandler(0x0003, 0x11);
+    EXPECT_EQ(board.Latches.InterruptVector, 0xCF);
+    EXPECT_EQ(board.RamByte(3), 0x11);
 }
 
 TEST_F(HandlerTest, Address5000LatchesInterruptEnable) {
-    WriteHandler(0x5000, 1);
-    EXPECT_EQ(pacmanhw::Latches.InterruptEnable, 1);
-    EXPECT_EQ(RamByte(0x5000), 1);
-    WriteHandler(0x5001, 0);  // a latch without effect
-    EXPECT_EQ(pacmanhw::Latches.InterruptEnable, 1);
-    WriteHandler(0xD000, 0);  // mirror of 0x5000
-    EXPECT_EQ(pacmanhw::Latches.InterruptEnable, 0);
-    EXPECT_EQ(RamByte(0x5000), 0);
+    board.WriteHandler(0x5000, 1);
+    EXPECT_EQ(board.Latches.InterruptEnable, 1);
+    EXPECT_EQ(board.RamByte(0x5000), 1);
+    board.WriteHandler(0x5001, 0);  // a latch without effect
+    EXPECT_EQ(board.Latches.InterruptEnable, 1);
+    board.WriteHandler(0xD000, 0);  // mirror of 0x5000
+    EXPECT_EQ(board.Latches.InterruptEnable, 0);
+    EXPECT_EQ(board.RamByte(0x5000), 0);
 }
 
 TEST_F(HandlerTest, HiScoreDigitsAreWrittenRightAlignedEndingAtScreenMinus7) {
@@ -200,16 +195,18 @@ TEST_F(HandlerTest, HiScoreDigitsAreWrittenRightAlignedEndingAtScreenMinus7) {
     }
     for (const Case& c : all) {
         SCOPED_TRACE(c.score);
-        for (int k = 0; k < 8; ++k) RamByte(static_cast<std::uint16_t>(screen - k)) = untouched;
-        for (int k = 0; k < 3; ++k) RamByte(static_cast<std::uint16_t>(source + k)) = c.bytes[k];
-        Tiles.TileDirty.fill(false);
-        pacmanhw::RefreshHiScoreDisplay(source, screen);
+        for (int k = 0; k < 8; ++k)
+            board.RamByte(static_cast<std::uint16_t>(screen - k)) = untouched;
+        for (int k = 0; k < 3; ++k)
+            board.RamByte(static_cast<std::uint16_t>(source + k)) = c.bytes[k];
+        board.Tiles.TileDirty.fill(false);
+        board.RefreshHiScoreDisplay(source, screen);
         int written = 0;
         for (int k = 0; k < 8; ++k) {
             const std::uint16_t cell = static_cast<std::uint16_t>(screen - k);
             const bool isWritten = c.cells[k] >= 0;
-            EXPECT_EQ(RamByte(cell), isWritten ? c.cells[k] : untouched) << "cell d-" << k;
-            EXPECT_EQ(Tiles.TileDirty[cell - 0x4000], isWritten) << "cell d-" << k;
+            EXPECT_EQ(board.RamByte(cell), isWritten ? c.cells[k] : untouched) << "cell d-" << k;
+            EXPECT_EQ(board.Tiles.TileDirty[cell - 0x4000], isWritten) << "cell d-" << k;
             written += isWritten ? 1 : 0;
         }
         EXPECT_EQ(DirtyCount(), written);

@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
-#include "hardware/memory_planes.h"
+#include "hardware/board.h"
 
 namespace {
-
-using pacmanhw::RamByte;
 
 constexpr int Square = 1, Ramp = 3, Level15 = 7;
 
@@ -29,29 +28,33 @@ pacmanhw::WaveformProm TestProm() {
     return prom;
 }
 
-// Writes value's nibbles from address on, each with a junk high nibble.
-void WriteNibbles(std::uint16_t address, std::uint32_t value, int nibbles) {
-    for (int n = 0; n < nibbles; ++n)
-        RamByte(static_cast<std::uint16_t>(address + n)) =
-            static_cast<std::uint8_t>(0xB0 | ((value >> (4 * n)) & 0x0F));
-}
-
 int RisingEdges(const std::vector<std::uint16_t>& levels) {
     int edges = 0;
     for (std::size_t i = 1; i < levels.size(); ++i) edges += levels[i - 1] == 0 && levels[i] != 0;
     return edges;
 }
 
+// A board of its own (on the heap: a board is too large for the stack).
 class SoundGenerator : public ::testing::Test {
   protected:
-    void SetUp() override {
+    // The sound registers and the generator back at their power-on state.
+    void Reset() {
         for (int a = 0x5000; a < 0x5100; ++a) RamByte(static_cast<std::uint16_t>(a)) = 0;
-        pacmanhw::ResetSoundGenerator();
+        board.Sound = {};
     }
-    void TearDown() override { SetUp(); }
+
+    std::uint8_t& RamByte(std::uint16_t address) { return board.RamByte(address); }
+    const pacmanhw::Voices& Voices() const { return board.Sound.voices; }
+
+    // Writes value's nibbles from address on, each with a junk high nibble.
+    void WriteNibbles(std::uint16_t address, std::uint32_t value, int nibbles) {
+        for (int n = 0; n < nibbles; ++n)
+            RamByte(static_cast<std::uint16_t>(address + n)) =
+                static_cast<std::uint8_t>(0xB0 | ((value >> (4 * n)) & 0x0F));
+    }
 
     // Voice 1 at frequency f, waveform w, volume v, sound enabled.
-    static void PlayVoice1(std::uint32_t f, int w, int v) {
+    void PlayVoice1(std::uint32_t f, int w, int v) {
         WriteNibbles(0x5050, f, 5);
         RamByte(0x5045) = static_cast<std::uint8_t>(w);
         RamByte(0x5055) = static_cast<std::uint8_t>(v);
@@ -62,12 +65,14 @@ class SoundGenerator : public ::testing::Test {
         std::vector<std::int16_t> out;
         pacmanhw::SoundFrame frame;
         for (int f = 0; f < count; ++f) {
-            pacmanhw::GenerateSoundFrame(prom_, frame);
+            board.GenerateSoundFrame(prom_, frame);
             out.insert(out.end(), frame.begin(), frame.end());
         }
         return out;
     }
 
+    std::unique_ptr<pacmanhw::Board> boardObject = std::make_unique<pacmanhw::Board>();
+    pacmanhw::Board& board = *boardObject;
     pacmanhw::WaveformProm prom_ = TestProm();
 };
 
@@ -143,10 +148,10 @@ TEST_F(SoundGenerator, RegisterNibblesLandInTheirBitsAndHighNibblesAreIgnored) {
         {0x504B, 4, 2, &pacmanhw::Voice::Accumulator, 0x43210},
     };
     for (const auto& c : cases) {
-        SetUp();
+        Reset();
         WriteNibbles(c.address, 0x54321, c.nibbles);
-        pacmanhw::LoadSoundRegisters();
-        EXPECT_EQ(pacmanhw::SoundVoices()[static_cast<std::size_t>(c.voice)].*c.field, c.expected)
+        board.LoadSoundRegisters();
+        EXPECT_EQ(Voices()[static_cast<std::size_t>(c.voice)].*c.field, c.expected)
             << std::hex << c.address;
     }
     const struct {
@@ -155,9 +160,9 @@ TEST_F(SoundGenerator, RegisterNibblesLandInTheirBitsAndHighNibblesAreIgnored) {
     for (std::size_t v = 0; v < 3; ++v) {
         RamByte(places[v].waveform) = 0xFD;  // bits 0-2: 5
         RamByte(places[v].volume) = 0xA7;
-        pacmanhw::LoadSoundRegisters();
-        EXPECT_EQ(pacmanhw::SoundVoices()[v].Waveform, 5) << v;
-        EXPECT_EQ(pacmanhw::SoundVoices()[v].Volume, 7) << v;
+        board.LoadSoundRegisters();
+        EXPECT_EQ(Voices()[v].Waveform, 5) << v;
+        EXPECT_EQ(Voices()[v].Volume, 7) << v;
     }
 }
 
@@ -165,12 +170,12 @@ TEST_F(SoundGenerator, RegisterNibblesLandInTheirBitsAndHighNibblesAreIgnored) {
 TEST_F(SoundGenerator, AnAccumulatorTakesTheCpusValueOnlyWhenItsRegistersChange) {
     PlayVoice1(0x100, Square, 15);
     Frames(1);
-    EXPECT_EQ(pacmanhw::SoundVoices()[0].Accumulator, 1600U * 0x100);
+    EXPECT_EQ(Voices()[0].Accumulator, 1600U * 0x100);
     Frames(1);
-    EXPECT_EQ(pacmanhw::SoundVoices()[0].Accumulator, 3200U * 0x100);
+    EXPECT_EQ(Voices()[0].Accumulator, 3200U * 0x100);
     WriteNibbles(0x5040, 0x12345, 5);
     Frames(1);
-    EXPECT_EQ(pacmanhw::SoundVoices()[0].Accumulator, 0x12345U + 1600U * 0x100);
+    EXPECT_EQ(Voices()[0].Accumulator, 0x12345U + 1600U * 0x100);
 }
 
 TEST_F(SoundGenerator, EnableOffIsSilence) {
@@ -197,7 +202,7 @@ TEST_F(SoundGenerator, TheDcLevelIsRemoved) {
         largestStep = std::max(largestStep, steady[i - 1] - steady[i]);
     EXPECT_LE(largestStep, 3) << "a smooth decay, without steps";
 
-    SetUp();
+    Reset();
     PlayVoice1(10923, Square, 15);
     const auto tone = Frames(60);
     long long sum = 0;

@@ -34,19 +34,23 @@ std::ostream& operator<<(std::ostream& out, const BlockCase& c) {
 constexpr std::uint16_t kDe = 0x5000;
 constexpr std::uint16_t kMemptr = 0x1234;
 
-std::uint8_t g_portByte = 0;
-std::uint8_t ReadPort(std::uint16_t) {
-    return g_portByte;
-}
-std::uint8_t ReadNothing(std::uint16_t) {
-    return 0;
-}
-struct Output {
+// What the handlers serve, reached through the context: the byte every port
+// reads, and the last OUT.
+struct Ports {
+    std::uint8_t input = 0;
     int port = -1;
     int value = -1;
-} g_output;
-void WritePort(std::uint16_t port, std::uint8_t value) {
-    g_output = {port, value};
+};
+std::uint8_t ReadPort(void* context, std::uint16_t) {
+    return static_cast<Ports*>(context)->input;
+}
+std::uint8_t ReadNothing(void*, std::uint16_t) {
+    return 0;
+}
+void WritePort(void* context, std::uint16_t port, std::uint8_t value) {
+    Ports& ports = *static_cast<Ports*>(context);
+    ports.port = port;
+    ports.value = value;
 }
 
 // F bits: S 80, Z 40, Y 20, H 10, X 08, P 04, N 02, C 01.
@@ -101,14 +105,13 @@ TEST_P(BlockRepeat, LeavesTheChipsFlags) {
     ram[c.pc] = 0xED;
     ram[static_cast<std::uint16_t>(c.pc + 1)] = c.opcode;
     ram[c.hl] = c.moved;
-    g_portByte = c.moved;
-    g_output = {};
+    Ports ports{.input = c.moved};
 
     Z80Registers regs{};
     RESETZ80(&regs);
     regs.PC = c.pc, regs.AF = c.af, regs.BC = c.bc, regs.DE = kDe, regs.HL = c.hl;
     regs.MEMPTR = kMemptr;
-    const MemoryHandlers handlers{ReadNothing, WritePort};
+    const MemoryHandlers handlers{ReadNothing, WritePort, &ports};
     std::int32_t budget = 1;  // one instruction
     std::uint32_t request = 0;
     EXECZ80WithPorts(memory.data(), &regs, &handlers, &budget, &request, 0, ReadPort);
@@ -122,8 +125,8 @@ TEST_P(BlockRepeat, LeavesTheChipsFlags) {
         case 0: EXPECT_EQ(ram[kDe], c.moved); break;   // LDIR/LDDR
         case 2: EXPECT_EQ(ram[c.hl], c.moved); break;  // INIR/INDR
         case 3:                                        // OTIR/OTDR: port C, B after the step
-            EXPECT_EQ(g_output.port, c.bc & 0xFF);
-            EXPECT_EQ(g_output.value, c.moved);
+            EXPECT_EQ(ports.port, c.bc & 0xFF);
+            EXPECT_EQ(ports.value, c.moved);
             break;
         default: break;
     }

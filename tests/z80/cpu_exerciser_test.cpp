@@ -1,7 +1,8 @@
 // Runs prelim, ZEXDOC and ZEXALL on the core under the CP/M shim and compares
 // their whole console output with what a passing run prints. prelim also runs
 // with every address handled, through the handler pointers and through a build
-// of the core bound to the handlers, to cover both paths with real code.
+// of the core over a bus that calls the handlers by name, to cover both paths
+// with real code.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,17 +1,18 @@
 // EXECZ80 as the board relies on it: the three access types, the ports, the
 // T-state budget, interrupt acceptance in modes 0, 1 and 2, the EI delay, HALT,
-// a request raised by a handler, and the binding of a build for fixed handlers.
+// a request raised by a handler, and the context every handler call gets.
 // T-state figures are the Z80's documented ones.
 //
-// Built twice: as is, EXECZ80 runs its own build of the core over the handler
-// block; with VELBOR_TEST_BOUND_CORE every test runs a build over a bus that
-// calls the recording handlers by name, bound with Z80BindCore as the board
-// binds its own.
+// Built twice: as is, every test runs EXECZ80 over a handler block; with
+// VELBOR_TEST_BOUND_CORE every test runs a build of the core over a bus that
+// calls the recording handlers by name, as the board's own build calls its
+// address decoder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,87 +38,78 @@ std::ostream& operator<<(std::ostream& out, const Access& access) {
                << int{access.value} << std::dec;
 }
 
-// A MachineMemory-sized block, the registers and handlers that record every call.
-// ReadHandler answers from `bus`.
-class Execz80 : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        active = this;
-        RESETZ80(&regs);
-        regs.SP = kStackTop;
-#ifdef VELBOR_TEST_BOUND_CORE
-        Z80BindCore(handlers, &RunRecordingCore);
-#endif
-    }
-    void TearDown() override {
-        Z80BindCore(handlers, nullptr);
-        active = nullptr;
-    }
+// What the handlers serve, reached through the handler block's context: the
+// bytes ReadHandler answers from, every call in order, and the interrupt
+// request word a handler raises at raiseAt, as a board's latch could.
+struct Recorder {
+    std::array<std::uint8_t, 0x10000> bus{};
+    std::vector<Access> accesses;
+    std::uint32_t request = 0;
+    std::optional<std::uint16_t> raiseAt{};
 
-    std::uint8_t& Ram(std::uint16_t address) {
-        return memory[Z80RamPlane + address];
+    // Out of line: the build over the bus calls them from every access, and
+    // inlined there they would only slow the sanitizer build down.
+    [[gnu::noinline]] static std::uint8_t OnRead(void* context, std::uint16_t address) {
+        Recorder& self = *static_cast<Recorder*>(context);
+        self.accesses.push_back({false, address, self.bus[address]});
+        self.RaiseIfAt(address);
+        return self.bus[address];
     }
-    std::uint8_t& Rom(std::uint16_t address) {
-        return memory[Z80RomPlane + address];
+    [[gnu::noinline]] static void OnWrite(void* context, std::uint16_t address,
+                                          std::uint8_t value) {
+        Recorder& self = *static_cast<Recorder*>(context);
+        self.accesses.push_back({true, address, value});
+        self.RaiseIfAt(address);
     }
-    std::uint8_t& Type(std::uint16_t address) {
-        return memory[Z80AccessPlane + address];
-    }
-    std::uint8_t A() const {
-        return regs.AF >> 8;
-    }
-    std::uint16_t StackWord() {
-        return Ram(regs.SP) | Ram(regs.SP + 1) << 8;
-    }
-
-    // Runs one call as the board does and returns what the core left in the budget.
-    std::int32_t Run(std::int32_t budget, std::uint8_t vector = 0) {
-        EXECZ80(memory.data(), &regs, &handlers, &budget, &request, vector);
-        return budget;
-    }
-
-  public:
-    // Out of line: the bound build calls them from every access, and inlined
-    // there they would only slow the sanitizer build down.
-    [[gnu::noinline]] static std::uint8_t OnRead(std::uint16_t address) {
-        active->accesses.push_back({false, address, active->bus[address]});
-        active->RaiseIfAt(address);
-        return active->bus[address];
-    }
-    [[gnu::noinline]] static void OnWrite(std::uint16_t address, std::uint8_t value) {
-        active->accesses.push_back({true, address, value});
-        active->RaiseIfAt(address);
-    }
-
-  protected:
-    // A handler that raises the interrupt request, as a board's latch could.
     void RaiseIfAt(std::uint16_t address) {
         if (raiseAt == address) request |= Z80InterruptBit;
     }
+};
 
-    // The core built for OnRead and OnWrite, fetching code as the board's does.
-    struct RecordingBus {
-        static constexpr bool CodeInRom = true;
-        static constexpr bool HandlersRaiseRequest = true;
-        static std::uint8_t read(std::uint16_t address) { return OnRead(address); }
-        static void write(std::uint16_t address, std::uint8_t value) { OnWrite(address, value); }
-        static std::uint8_t in(std::uint16_t) { return 0xFF; }
-    };
-    static void RunRecordingCore(std::uint8_t* memory, Z80Registers* registers,
-                                 std::int32_t* budget, std::uint32_t* request,
-                                 std::uint8_t vector) {
-        velbor::z80::Core<RecordingBus> core(memory, request, RecordingBus{});
-        *budget = core.run(*registers, *budget, vector);
+// The core built for OnRead and OnWrite, fetching code as the board's does.
+struct RecordingBus {
+    Recorder* served;
+    static constexpr bool CodeInRom = true;
+    static constexpr bool HandlersRaiseRequest = true;
+    std::uint8_t read(std::uint16_t address) const { return Recorder::OnRead(served, address); }
+    void write(std::uint16_t address, std::uint8_t value) const {
+        Recorder::OnWrite(served, address, value);
+    }
+    static std::uint8_t in(std::uint16_t) { return 0xFF; }
+};
+
+// A MachineMemory-sized block, the registers, and the fixture's own recorder.
+class Execz80 : public ::testing::Test, public Recorder {
+  protected:
+    void SetUp() override {
+        RESETZ80(&regs);
+        regs.SP = kStackTop;
     }
 
-    static inline Execz80* active = nullptr;
+    std::uint8_t& Ram(std::uint16_t address) { return memory[Z80RamPlane + address]; }
+    std::uint8_t& Rom(std::uint16_t address) { return memory[Z80RomPlane + address]; }
+    std::uint8_t& Type(std::uint16_t address) { return memory[Z80AccessPlane + address]; }
+    std::uint8_t A() const { return regs.AF >> 8; }
+    std::uint16_t StackWord() { return Ram(regs.SP) | Ram(regs.SP + 1) << 8; }
+
+    // Runs one call as the board does, its handlers serving `served`, and
+    // returns what the core left in the budget.
+    std::int32_t RunServing(Recorder& served, std::int32_t budget, std::uint8_t vector = 0) {
+#ifdef VELBOR_TEST_BOUND_CORE
+        velbor::z80::Core<RecordingBus> core(memory.data(), &served.request, RecordingBus{&served});
+        budget = core.run(regs, budget, vector);
+#else
+        const MemoryHandlers handlers{OnRead, OnWrite, &served};
+        EXECZ80(memory.data(), &regs, &handlers, &budget, &served.request, vector);
+#endif
+        return budget;
+    }
+    std::int32_t Run(std::int32_t budget, std::uint8_t vector = 0) {
+        return RunServing(*this, budget, vector);
+    }
+
     std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kBlockSize, 0);
-    std::array<std::uint8_t, 0x10000> bus{};
-    std::vector<Access> accesses;
     Z80Registers regs{};
-    std::uint32_t request = 0;
-    std::optional<std::uint16_t> raiseAt{};
-    const MemoryHandlers handlers{OnRead, OnWrite};
 };
 
 // ---------------------------------------------------------------------------
@@ -453,75 +445,29 @@ INSTANTIATE_TEST_SUITE_P(Execz80, HandlerRaises, ::testing::ValuesIn(kRaiseCases
                          [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
-// Binding: EXECZ80 hands a call to the bound build only for its exact handlers.
+// Context: every handler call reaches what the handler block serves, so two
+// machines can share the handler code and keep their own state.
 
-struct BoundCall {
-    int calls = 0;
-    std::uint8_t* memory = nullptr;
-    Z80Registers* registers = nullptr;
-    std::uint32_t* request = nullptr;
-    std::uint8_t vector = 0;
-} g_bound;
+TEST_F(Execz80, EveryHandlerCallGetsTheContextItServes) {
+    // LD A,(kData); LD (kData + 1),A; OUT (0xA5),A; the data addresses handled.
+    const std::vector<std::uint8_t> program = {0x3A, 0xDE, 0xC0, 0x32, 0xDF, 0xC0, 0xD3, 0xA5};
+    std::copy(program.begin(), program.end(), &Ram(0));
+    Type(kData) = Type(kData + 1) = AccessHandled;
+    bus[kData] = 0x99;  // what the fixture's own recorder would answer
+    const auto other = std::make_unique<Recorder>();
+    other->bus[kData] = kBusByte;
+    other->raiseAt = 0x00A5;  // the OUT raises the request of the recorder served
 
-void RecordBoundCall(std::uint8_t* memory, Z80Registers* registers, std::int32_t* budget,
-                     std::uint32_t* request, std::uint8_t vector) {
-    g_bound = {g_bound.calls + 1, memory, registers, request, vector};
-    *budget = -7;
+    const std::int32_t left = RunServing(*other, 13 + 13 + 11);
+
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(A(), kBusByte);
+    const std::vector<Access> expected = {
+        kReadData, {true, kData + 1, kBusByte}, {true, 0x00A5, kBusByte}};
+    EXPECT_EQ(other->accesses, expected);
+    EXPECT_EQ(other->request, Z80InterruptBit);
+    EXPECT_TRUE(accesses.empty());
+    EXPECT_EQ(request, 0u);
 }
-
-std::uint8_t OtherRead(std::uint16_t) {
-    return 0;
-}
-void OtherWrite(std::uint16_t, std::uint8_t) {}
-
-struct BindCase {
-    const char* name;
-    MemoryHandlers bound;    // the pair bound to RecordBoundCall
-    MemoryHandlers passed;   // the pair EXECZ80 is given
-    bool unbindFirst;        // the binding dropped again before the call
-    bool runsTheBoundBuild;  // else the core's own: four NOPs run
-};
-
-void PrintTo(const BindCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-const BindCase kBindCases[] = {
-    {"SamePair", {OtherRead, OtherWrite}, {OtherRead, OtherWrite}, false, true},
-    {"OtherReadHandler", {OtherRead, OtherWrite}, {Execz80::OnRead, OtherWrite}, false, false},
-    {"OtherWriteHandler", {OtherRead, OtherWrite}, {OtherRead, Execz80::OnWrite}, false, false},
-    {"Dropped", {OtherRead, OtherWrite}, {OtherRead, OtherWrite}, true, false},
-};
-
-class Binding : public Execz80, public ::testing::WithParamInterface<BindCase> {};
-
-TEST_P(Binding, PicksTheBuild) {
-    const BindCase& c = GetParam();
-    g_bound = {};
-    Z80BindCore(c.bound, &RecordBoundCall);
-    if (c.unbindFirst) Z80BindCore(c.bound, nullptr);
-    std::int32_t budget = 16;
-    request = Z80InterruptBit;
-
-    EXECZ80(memory.data(), &regs, &c.passed, &budget, &request, 0x42);
-    Z80BindCore(c.bound, nullptr);
-
-    if (c.runsTheBoundBuild) {
-        EXPECT_EQ(g_bound.calls, 1);
-        EXPECT_EQ(g_bound.memory, memory.data());
-        EXPECT_EQ(g_bound.registers, &regs);
-        EXPECT_EQ(g_bound.request, &request);
-        EXPECT_EQ(g_bound.vector, 0x42);
-        EXPECT_EQ(budget, -7);
-        EXPECT_EQ(regs.PC, 0);
-    } else {
-        EXPECT_EQ(g_bound.calls, 0);
-        EXPECT_EQ(budget, 0);
-        EXPECT_EQ(regs.PC, 4);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Execz80, Binding, ::testing::ValuesIn(kBindCases),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

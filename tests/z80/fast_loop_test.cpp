@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -31,12 +32,13 @@ std::ostream& operator<<(std::ostream& out, const ExitCase& c) {
     return out << c.name;
 }
 
-std::uint8_t g_bus[0x10000];
-std::uint8_t ReadBus(std::uint16_t address) {
-    return g_bus[address];
+// The handled addresses: 64 KiB behind the handlers, reached through the context.
+using Bus = std::array<std::uint8_t, 0x10000>;
+std::uint8_t ReadBus(void* context, std::uint16_t address) {
+    return (*static_cast<Bus*>(context))[address];
 }
-void WriteBus(std::uint16_t address, std::uint8_t value) {
-    g_bus[address] = value;
+void WriteBus(void* context, std::uint16_t address, std::uint8_t value) {
+    (*static_cast<Bus*>(context))[address] = value;
 }
 
 // Interrupt acceptance: 13 T-states in modes 0 (RST) and 1, 19 in mode 2; NOP 4.
@@ -57,10 +59,10 @@ TEST_P(FastLoopExit, CountsEveryTState) {
     std::vector<std::uint8_t> memory(0x30001, 0);
     std::uint16_t address = 0;
     for (std::uint8_t byte : c.program) memory[Z80RamPlane + address++] = byte;
-    std::fill(std::begin(g_bus), std::end(g_bus), 0);
+    Bus bus{};
     if (c.handledStack) {
         for (int a = 0x7F00; a < 0x8000; ++a) memory[Z80AccessPlane + a] = AccessHandled;
-        g_bus[0x7F80] = 0x12;  // mode-2 vector at (I = 0x7F, vector 0x80) -> 0x0012
+        bus[0x7F80] = 0x12;  // mode-2 vector at (I = 0x7F, vector 0x80) -> 0x0012
     }
 
     Z80Registers regs{};
@@ -69,7 +71,7 @@ TEST_P(FastLoopExit, CountsEveryTState) {
     regs.I = 0x7F;
     regs.IM = c.mode;
     regs.IFF1 = regs.IFF2 = c.requested;
-    const MemoryHandlers handlers{ReadBus, WriteBus};
+    const MemoryHandlers handlers{ReadBus, WriteBus, &bus};
     std::int32_t budget = c.budget;
     std::uint32_t request = c.requested ? Z80InterruptBit : 0;
 

@@ -109,12 +109,12 @@ void FillPattern(std::uint8_t* ram) {
     for (std::size_t a = 0; a < 0x10000; ++a) ram[a] = pattern[a % 4];
 }
 
-std::uint8_t UnexpectedRead(std::uint16_t address) {
+std::uint8_t UnexpectedRead(void*, std::uint16_t address) {
     ADD_FAILURE() << "ReadHandler called for plain address " << address;
     return 0;
 }
-void IgnoreWrite(std::uint16_t, std::uint8_t) {}  // OUT lands here
-std::uint8_t PortHighByte(std::uint16_t port) {
+void IgnoreWrite(void*, std::uint16_t, std::uint8_t) {}  // OUT lands here
+std::uint8_t PortHighByte(void*, std::uint16_t port) {
     return static_cast<std::uint8_t>(port >> 8);
 }
 
@@ -174,7 +174,7 @@ TEST_P(FuseTest, MatchesFuse) {
     const bool repeats = RepeatsBlockStep(c, ram);
     const bool io = repeats && (ram[static_cast<std::uint16_t>(c.input.words[11] + 1)] & 2) != 0;
     Z80Registers regs = ToRegisters(c.input);
-    const MemoryHandlers handlers{UnexpectedRead, IgnoreWrite};
+    const MemoryHandlers handlers{UnexpectedRead, IgnoreWrite, nullptr};
     std::int32_t budget = c.input.tstates;
     std::uint32_t request = 0;
     EXECZ80WithPorts(machine.data(), &regs, &handlers, &budget, &request, 0xFF, PortHighByte);
