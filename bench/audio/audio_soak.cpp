@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "control/emu.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "platform/headless/console_services.h"
 #include "platform/headless/headless_window_system.h"
@@ -66,9 +66,8 @@ int main(int argc, char** argv) {
     emu::Platform services{&windows,  &settings, &files, &platform::SteadyClockCounter(),
                            &messages, &help};
     services.audio = &runSpeaker;
-    emu::InstallPlatform(services);
-    emu::InitFramePacing();
-    emu::Settings().Throttle = 1;
+    emu::Machine machine(services);  // its counter tested at once
+    machine.Settings().Throttle = true;
     if (!speaker.Open(BoardRate)) return 1;
 
     const std::vector<std::int16_t> square = SquareWave();
@@ -76,8 +75,8 @@ int main(int argc, char** argv) {
     std::int64_t frames = 0, runQueued = 0, squareQueued = 0;
     double correction = 0;
     windows.SetPumpHook([&] {
-        if (emu::FramesCompleted() == frames) return;  // a pump inside the wait
-        frames = emu::FramesCompleted();
+        if (machine.FramesCompleted() == frames) return;  // a pump inside the wait
+        frames = machine.FramesCompleted();
         if (runSpeaker.queued == runQueued) {
             speaker.Queue(square.data(), FrameSamples);
             ++squareQueued;
@@ -85,13 +84,12 @@ int main(int argc, char** argv) {
         runQueued = runSpeaker.queued;
         correction = speaker.PaceCorrection();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed.count() >= seconds) emu::StopEmulationCommand();
+        if (elapsed.count() >= seconds) machine.StopEmulationCommand();
     });
-    emu::StartGame(static_cast<std::int16_t>(*drivers::FindDriver("pacman")));
+    machine.StartGame(static_cast<std::int16_t>(*drivers::FindDriver("pacman")));
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     const sdlplatform::SdlAudioOutput::Statistics counts = speaker.Counts();
     speaker.Close();
-    emu::InstallPlatform({});
 
     const double expectedPlayed = static_cast<double>(runSpeaker.queued + squareQueued) *
                                   FrameSamples * counts.deviceRate / BoardRate;
@@ -104,5 +102,5 @@ int main(int argc, char** argv) {
         counts.deviceRate, counts.played,
         100.0 * static_cast<double>(counts.played) / expectedPlayed, counts.underruns,
         counts.overruns, 1000 * counts.meanQueued, 100 * correction, 1000 * counts.longestPause);
-    return emu::LastRunEnd() == emu::RunEnd::MissingRomSet ? 1 : 0;
+    return machine.LastRunEnd() == emu::RunEnd::MissingRomSet ? 1 : 0;
 }

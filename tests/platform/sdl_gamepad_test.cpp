@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "control/emu.h"
-#include "control/gamepad_input.h"
-#include "hardware/io_handlers.h"
+#include "control/machine.h"
 #include "platform/sdl/gamepad.h"
 #include "tests/support/joystick_ports.h"
 #include "tests/support/test_platform.h"
@@ -50,22 +48,25 @@ class VirtualPad {
     SDL_Joystick* joystick_ = nullptr;
 };
 
-using testing_support::Stick;
-
 class SdlGamepadTest : public ::testing::Test {
   protected:
-    SdlGamepadTest() { emu::InstallGamepads(&pads, emu::StickWays::Four); }
-    ~SdlGamepadTest() override { emu::InstallGamepads(nullptr, emu::StickWays::Four); }
+    SdlGamepadTest() { machine.InstallGamepads(&pads, emu::StickWays::Four); }
+    ~SdlGamepadTest() override { machine.InstallGamepads(nullptr, emu::StickWays::Four); }
 
     void SetUp() override { ASSERT_TRUE(pads.Available()) << SDL_GetError(); }
 
+    // The input ports as the board reads them.
+    std::uint8_t Port(std::uint16_t address) { return machine.Board().ReadHandler(address); }
+    std::string Stick() { return testing_support::Stick(machine.Board()); }
+
     testing_support::TestPlatform platform;
+    emu::Machine& machine = platform.machine;
     sdlplatform::SdlGamepads pads;
 };
 
 TEST_F(SdlGamepadTest, TheDPadDrivesTheJoystickAndTheButtonsTheCoinAndStarts) {
     VirtualPad pad;
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(pads.PadCount(), 1);
     struct Case {
         SDL_GameControllerButton button;
@@ -75,24 +76,25 @@ TEST_F(SdlGamepadTest, TheDPadDrivesTheJoystickAndTheButtonsTheCoinAndStarts) {
     const Case cases[] = {
         {SDL_CONTROLLER_BUTTON_DPAD_UP, Port0, 1},    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Port1, 2},
         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Port0, 4}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Port1, 8},
-        {SDL_CONTROLLER_BUTTON_BACK, Port0, 32},      {SDL_CONTROLLER_BUTTON_START, Port1, 32},
-        {SDL_CONTROLLER_BUTTON_A, Port1, 32},         {SDL_CONTROLLER_BUTTON_B, Port1, 64},
+        {SDL_CONTROLLER_BUTTON_X, Port0, 32},         {SDL_CONTROLLER_BUTTON_Y, Port0, 32},
+        {SDL_CONTROLLER_BUTTON_START, Port1, 32},     {SDL_CONTROLLER_BUTTON_A, Port1, 32},
+        {SDL_CONTROLLER_BUTTON_B, Port1, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
         pad.Button(c.button, true);
-        emu::PollGamepads();
-        EXPECT_EQ(pacmanhw::ReadHandler(c.port) & c.bit, 0);
+        machine.PollGamepads();
+        EXPECT_EQ(Port(c.port) & c.bit, 0);
         pad.Button(c.button, false);
-        emu::PollGamepads();
-        EXPECT_EQ(pacmanhw::ReadHandler(Port0), 255);
-        EXPECT_EQ(pacmanhw::ReadHandler(Port1), 255);
+        machine.PollGamepads();
+        EXPECT_EQ(Port(Port0), 255);
+        EXPECT_EQ(Port(Port1), 255);
     }
-    pad.Button(SDL_CONTROLLER_BUTTON_X, true);  // not mapped
-    pad.Button(SDL_CONTROLLER_BUTTON_GUIDE, true);
-    emu::PollGamepads();
-    EXPECT_EQ(pacmanhw::ReadHandler(Port0), 255);
-    EXPECT_EQ(pacmanhw::ReadHandler(Port1), 255);
+    pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);   // not a control of the board
+    pad.Button(SDL_CONTROLLER_BUTTON_GUIDE, true);  // not mapped
+    machine.PollGamepads();
+    EXPECT_EQ(Port(Port0), 255);
+    EXPECT_EQ(Port(Port1), 255);
 }
 
 TEST_F(SdlGamepadTest, TheLeftStickCountsOnlyPastAThirtyPercentDeadZone) {
@@ -112,10 +114,10 @@ TEST_F(SdlGamepadTest, TheLeftStickCountsOnlyPastAThirtyPercentDeadZone) {
     };
     for (const Case& c : cases) {
         pad.Axis(c.axis, c.value);
-        emu::PollGamepads();
+        machine.PollGamepads();
         EXPECT_EQ(Stick(), c.stick) << SDL_GameControllerGetStringForAxis(c.axis) << " " << c.value;
         pad.Axis(c.axis, 0);
-        emu::PollGamepads();
+        machine.PollGamepads();
         EXPECT_EQ(Stick(), "");
     }
 }
@@ -123,52 +125,52 @@ TEST_F(SdlGamepadTest, TheLeftStickCountsOnlyPastAThirtyPercentDeadZone) {
 TEST_F(SdlGamepadTest, ADiagonalResolvesToTheDirectionAddedLastUnlessEightWay) {
     VirtualPad pad;
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(Stick(), "U");
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);  // up-right: turns right
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(Stick(), "R");
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(Stick(), "U");
 
-    emu::InstallGamepads(&pads, emu::StickWays::Eight);
+    machine.InstallGamepads(&pads, emu::StickWays::Eight);
     pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(Stick(), "UL");
 }
 
 TEST_F(SdlGamepadTest, UnpluggingAPadLetsGoOfWhatItHeld) {
     VirtualPad pad;
     pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-    pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
-    emu::PollGamepads();
+    pad.Button(SDL_CONTROLLER_BUTTON_X, true);
+    machine.PollGamepads();
     EXPECT_EQ(Stick(), "L");
-    EXPECT_EQ(pacmanhw::ReadHandler(Port0) & 32, 0);
+    EXPECT_EQ(Port(Port0) & 32, 0);
     pad.Unplug();
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(pads.PadCount(), 0);
-    EXPECT_EQ(pacmanhw::ReadHandler(Port0), 255);
-    EXPECT_EQ(pacmanhw::ReadHandler(Port1), 255);
+    EXPECT_EQ(Port(Port0), 255);
+    EXPECT_EQ(Port(Port1), 255);
 }
 
 TEST_F(SdlGamepadTest, PadsPluggedInDuringTheRunAllDriveTheSameJoystick) {
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(pads.PadCount(), 0);
     VirtualPad first;
     first.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(Stick(), "D");
     VirtualPad second;
     second.Button(SDL_CONTROLLER_BUTTON_B, true);
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(pads.PadCount(), 2);
     EXPECT_EQ(Stick(), "D");
-    EXPECT_EQ(pacmanhw::ReadHandler(Port1) & 64, 0);
+    EXPECT_EQ(Port(Port1) & 64, 0);
     first.Unplug();
-    emu::PollGamepads();
+    machine.PollGamepads();
     EXPECT_EQ(Stick(), "");
-    EXPECT_EQ(pacmanhw::ReadHandler(Port1) & 64, 0) << "the second pad still holds B";
+    EXPECT_EQ(Port(Port1) & 64, 0) << "the second pad still holds B";
 }
 
 TEST(SdlGamepadQuietTest, StartingPollingAndStoppingPrintNothing) {

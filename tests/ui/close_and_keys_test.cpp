@@ -65,7 +65,7 @@ TEST_P(CloseDuringRunTest, StoresTheHiScoreOnDiskBeforeTheProgramEnds) {
     bool runningAtEnd = false;
     onProgramEnd_ = [&] {
         atEnd = StoredHiScore(iniFile);
-        runningAtEnd = emu::EmulationRunning();
+        runningAtEnd = Machine().EmulationRunning();
     };
     AtFrame(GetParam().frame, [&] { Main().close(); });
     PlayByMenu(0);
@@ -113,11 +113,11 @@ TEST_F(CloseAndKeysTest, BothWindowsPassKeysOnAndIgnoreAutoRepeatedReleases) {
         for (const HeldKey& held : keys) {
             SCOPED_TRACE(held.key);
             Send(window, QEvent::KeyPress, held);
-            EXPECT_TRUE(pacmanhw::Input.*held.flag);
+            EXPECT_TRUE(Input().*held.flag);
             Send(window, QEvent::KeyRelease, held, true);
-            EXPECT_TRUE(pacmanhw::Input.*held.flag);
+            EXPECT_TRUE(Input().*held.flag);
             Send(window, QEvent::KeyRelease, held);
-            EXPECT_FALSE(pacmanhw::Input.*held.flag);
+            EXPECT_FALSE(Input().*held.flag);
         }
     }
 }
@@ -125,52 +125,52 @@ TEST_F(CloseAndKeysTest, BothWindowsPassKeysOnAndIgnoreAutoRepeatedReleases) {
 TEST_F(CloseAndKeysTest, KeypadDigitsAndOtherWindowsChangeNothing) {
     const HeldKey keypadOne{Qt::Key_1, Qt::KeypadModifier, &pacmanhw::InputState::Key1};
     Send(Main().windowHandle(), QEvent::KeyPress, keypadOne);
-    EXPECT_FALSE(pacmanhw::Input.Key1);
+    EXPECT_FALSE(Input().Key1);
     QWidget other;
     other.winId();
     const HeldKey up{Qt::Key_Up, Qt::NoModifier, &pacmanhw::InputState::KeyUp};
     Send(other.windowHandle(), QEvent::KeyPress, up);
-    EXPECT_FALSE(pacmanhw::Input.KeyUp);
+    EXPECT_FALSE(Input().KeyUp);
 }
 
 // German layout: 3 types "3", Shift+3 types "§". The release is the same key.
 TEST_F(CloseAndKeysTest, ThreeThenShiftThenReleasingThreeLetsGoOfTheCoin) {
     QWindow* window = Main().windowHandle();
     SendScanned(window, QEvent::KeyPress, 12, Qt::Key_3, Qt::NoModifier);
-    EXPECT_TRUE(pacmanhw::Input.Key3);
+    EXPECT_TRUE(Input().Key3);
     SendScanned(window, QEvent::KeyPress, 50, Qt::Key_Shift, Qt::ShiftModifier);
     SendScanned(window, QEvent::KeyRelease, 12, Qt::Key_section, Qt::ShiftModifier);
-    EXPECT_FALSE(pacmanhw::Input.Key3);
+    EXPECT_FALSE(Input().Key3);
     // French layout: the 1 key types "&" and still starts one player.
     SendScanned(window, QEvent::KeyPress, 10, Qt::Key_Ampersand, Qt::NoModifier);
-    EXPECT_TRUE(pacmanhw::Input.Key1);
-    EXPECT_FALSE(pacmanhw::Input.Key4 || pacmanhw::Input.KeyT);
+    EXPECT_TRUE(Input().Key1);
+    EXPECT_FALSE(Input().Key4 || Input().KeyT);
     SendScanned(window, QEvent::KeyRelease, 10, Qt::Key_1, Qt::ShiftModifier);
-    EXPECT_FALSE(pacmanhw::Input.Key1);
+    EXPECT_FALSE(Input().Key1);
 }
 
 TEST_F(CloseAndKeysTest, AKeyHeldWhenTheWindowLosesTheKeyboardIsLetGo) {
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     Send(Main().windowHandle(), QEvent::KeyPress, {Qt::Key_Left, Qt::NoModifier, nullptr});
-    ASSERT_TRUE(pacmanhw::Input.KeyLeft);
+    ASSERT_TRUE(Input().KeyLeft);
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_FALSE(pacmanhw::Input.KeyLeft);
+    EXPECT_FALSE(Input().KeyLeft);
 }
 
 TEST_F(CloseAndKeysTest, OpeningADialogLetsGoOfTheHeldKeys) {
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     Send(Main().windowHandle(), QEvent::KeyPress, {Qt::Key_Up, Qt::NoModifier, nullptr});
-    ASSERT_TRUE(pacmanhw::Input.KeyUp);
+    ASSERT_TRUE(Input().KeyUp);
     bool heldWhileOpen = true, dialogSeen = false;
     QTimer::singleShot(100, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         dialogSeen = dialog != nullptr;
-        heldWhileOpen = pacmanhw::Input.KeyUp;
+        heldWhileOpen = Input().KeyUp;
         if (dialog) dialog->close();
     });
     Main().AboutCommand();
@@ -189,47 +189,47 @@ const Program& PortCopyProgram() {
 // joystick down, and Return would pick a game or Exit.
 TEST_F(CloseAndKeysTest, AltThenDownThenReturnDuringARunReachNoMenu) {
     WriteRomSet(RomFolder(), 0, PortCopyProgram());
-    emu::Settings().Throttle = 1;  // each action in a frame of its own
+    Machine().Settings().Throttle = true;  // each action in a frame of its own
     QWindow* window = Main().windowHandle();
     bool menuOpened = false, downHeld = false, downSeen = false;
     AtFrame(5, [&] {
         Main().activateWindow();
         QTest::keyClick(window, Qt::Key_Alt, Qt::AltModifier);
         QTest::keyPress(window, Qt::Key_Down);
-        downSeen = pacmanhw::Input.KeyDown;
+        downSeen = Input().KeyDown;
         QTest::keyRelease(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Return);
         menuOpened = QApplication::activePopupWidget() || Main().menuBar()->activeAction();
         if (auto* popup = QApplication::activePopupWidget()) popup->close();
     });
     AtFrame(20, [&] {
-        downHeld = pacmanhw::Input.KeyDown;
-        emu::StopEmulationCommand();
+        downHeld = Input().KeyDown;
+        Machine().StopEmulationCommand();
     });
     PlayByMenu(0);
     EXPECT_TRUE(downSeen) << "Down reached the game";
     EXPECT_FALSE(menuOpened);
     EXPECT_FALSE(downHeld);
     EXPECT_EQ(programEnds_, 0) << "Return picked Exit";
-    EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+    EXPECT_EQ(Machine().LastRunEnd(), emu::RunEnd::Stopped);
 }
 
 TEST_F(CloseAndKeysTest, MenusStillOpenWithAltAndTheirLetterAndLetGoOfTheKeys) {
     WriteRomSet(RomFolder(), 0, PortCopyProgram());
-    emu::Settings().Throttle = 1;  // each action in a frame of its own
+    Machine().Settings().Throttle = true;  // each action in a frame of its own
     QWindow* window = Main().windowHandle();
     QString opened;
     bool leftHeldBefore = false, leftHeldAfter = true;
     AtFrame(5, [&] { QTest::keyPress(window, Qt::Key_Left); });
     AtFrame(10, [&] {
-        leftHeldBefore = pacmanhw::Input.KeyLeft;
+        leftHeldBefore = Input().KeyLeft;
         QTest::keyClick(window, Qt::Key_C, Qt::AltModifier);
         if (QWidget* popup = QApplication::activePopupWidget()) {
             opened = popup->objectName();
             popup->close();
         }
-        leftHeldAfter = pacmanhw::Input.KeyLeft;
-        emu::StopEmulationCommand();
+        leftHeldAfter = Input().KeyLeft;
+        Machine().StopEmulationCommand();
     });
     PlayByMenu(0);
     EXPECT_TRUE(leftHeldBefore);
@@ -240,24 +240,24 @@ TEST_F(CloseAndKeysTest, MenusStillOpenWithAltAndTheirLetterAndLetGoOfTheKeys) {
 // Throttled, each 1 ms sample lands inside a known frame.
 TEST_F(CloseAndKeysTest, ATapWithinOneFrameShowsHeldForOneFrame) {
     WriteRomSet(RomFolder(), 0, PortCopyProgram());
-    emu::Settings().Throttle = 1;
+    Machine().Settings().Throttle = true;
     QWindow* window = Main().windowHandle();
     std::int64_t tapFrame = -1;
     std::map<std::int64_t, std::set<int>> coinBits;  // by frames completed
     QTimer sampler;
     sampler.setInterval(1);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (emu::EmulationRunning())
-            coinBits[emu::FramesCompleted()].insert(
-                emu::RamPlane()[z80_programs::port_copy::PortCopy] & 32);
+        if (Machine().EmulationRunning())
+            coinBits[Machine().FramesCompleted()].insert(
+                Machine().RamPlane()[z80_programs::port_copy::PortCopy] & 32);
     });
     sampler.start();
     AtFrame(5, [&] {
-        tapFrame = emu::FramesCompleted();
+        tapFrame = Machine().FramesCompleted();
         QTest::keyPress(window, Qt::Key_3);
         QTest::keyRelease(window, Qt::Key_3);
     });
-    AtFrame(12, [] { emu::StopEmulationCommand(); });
+    AtFrame(12, [this] { Machine().StopEmulationCommand(); });
     PlayByMenu(0);
     ASSERT_GE(tapFrame, 5);
     EXPECT_EQ(coinBits[tapFrame + 1], std::set<int>{0}) << "the frame after the tap read the coin";
@@ -266,26 +266,26 @@ TEST_F(CloseAndKeysTest, ATapWithinOneFrameShowsHeldForOneFrame) {
 
 TEST_F(CloseAndKeysTest, F11SwitchesBetweenWindowAndFullScreenDuringAGame) {
     WriteRomSet(RomFolder(), 0, PortCopyProgram());
-    emu::Settings().Throttle = 1;  // each action in a frame of its own
+    Machine().Settings().Throttle = true;  // each action in a frame of its own
     Full().winId();
     std::vector<std::int16_t> modes;
     AtFrame(5, [&] {
         QTest::keyClick(Main().windowHandle(), Qt::Key_F11);
-        modes.push_back(emu::FullScreen());
+        modes.push_back(Machine().FullScreen());
     });
     AtFrame(10, [&] {
         QTest::keyClick(Full().windowHandle(), Qt::Key_F11);
-        modes.push_back(emu::FullScreen());
+        modes.push_back(Machine().FullScreen());
         QTest::keyClick(Main().windowHandle(), Qt::Key_F11);
-        modes.push_back(emu::FullScreen());
+        modes.push_back(Machine().FullScreen());
     });
     AtFrame(15, [&] { QTest::keyClick(Full().windowHandle(), Qt::Key_Escape); });
     PlayByMenu(0);
     EXPECT_EQ(modes, (std::vector<std::int16_t>{1, 0, 1}));
-    EXPECT_EQ(emu::FullScreen(), 0) << "Esc stopped the game and returned to the window";
-    EXPECT_EQ(emu::LastRunEnd(), emu::RunEnd::Stopped);
+    EXPECT_EQ(Machine().FullScreen(), 0) << "Esc stopped the game and returned to the window";
+    EXPECT_EQ(Machine().LastRunEnd(), emu::RunEnd::Stopped);
     QTest::keyClick(Main().windowHandle(), Qt::Key_F11);  // no game: nothing happens
-    EXPECT_EQ(emu::FullScreen(), 0);
+    EXPECT_EQ(Machine().FullScreen(), 0);
     EXPECT_TRUE(watcher_.Boxes().empty());
 }
 

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "control/emu.h"
 #include "drivers/catalogue.h"
 #include "tests/support/test_platform.h"
 
@@ -43,7 +42,6 @@ void WriteRomSet(const QString& folder, int driverIndex, const Program& program)
 
 void DesktopTest::SetUp() {
     ASSERT_TRUE(roms_.isValid() && settings_.isValid());
-    emu::ResetProgramState();
     desktop_ = ui::StartUp({RomFolder().toStdString(), SettingsFolder(), [this] {
                                 ++programEnds_;
                                 if (onProgramEnd_) onProgramEnd_();
@@ -52,10 +50,9 @@ void DesktopTest::SetUp() {
 }
 
 void DesktopTest::TearDown() {
-    EXPECT_FALSE(emu::EmulationRunning());
+    EXPECT_FALSE(Machine().EmulationRunning());
     timers_.clear();
     desktop_.reset();
-    emu::ResetProgramState();
 }
 
 QAction& DesktopTest::Item(const char* name) {
@@ -67,22 +64,27 @@ QAction& DesktopTest::Item(const char* name) {
 void DesktopTest::AtFrame(std::int64_t frames, std::function<void()> action) {
     auto& timer = *timers_.emplace_back(std::make_unique<QTimer>());
     timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&timer, frames, action = std::move(action)] {
-        if (!emu::EmulationRunning() || emu::FramesCompleted() < frames) return;
+    QObject::connect(&timer, &QTimer::timeout, [this, &timer, frames, action = std::move(action)] {
+        if (!Machine().EmulationRunning() || Machine().FramesCompleted() < frames) return;
         timer.stop();
         action();
     });
     timer.start();
 }
 
-void DesktopTest::PlayByMenu(int index) {
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
+std::unique_ptr<QTimer> DesktopTest::RunWatchdog() {
+    auto watchdog = std::make_unique<QTimer>();
+    watchdog->setSingleShot(true);
+    QObject::connect(watchdog.get(), &QTimer::timeout, [this] {
         ADD_FAILURE() << "the run did not end";
-        emu::StopEmulationCommand();
+        Machine().StopEmulationCommand();
     });
-    watchdog.start(20000);
+    watchdog->start(20000);
+    return watchdog;
+}
+
+void DesktopTest::PlayByMenu(int index) {
+    const auto watchdog = RunWatchdog();
     Item(QString("mnu_Play%1").arg(index).toUtf8().constData()).trigger();
 }
 

@@ -52,6 +52,9 @@ class DesktopTest : public testing::Test {
     void TearDown() override;
 
     ui::Desktop& Shell() { return *desktop_; }
+    emu::Machine& Machine() { return desktop_->Machine(); }
+    // The board's held-key flags, as the keys left them.
+    const pacmanhw::InputState& Input() { return Machine().Board().Input; }
     ui::Zepik01& Main() { return desktop_->MainWindow(); }
     ui::Zepik04& Full() { return desktop_->FullScreenWindow(); }
     QAction& Item(const char* name);
@@ -64,6 +67,8 @@ class DesktopTest : public testing::Test {
     // Starts the game of a Play index by its menu item and returns when the
     // run has ended; a run still going after some seconds is stopped and fails.
     void PlayByMenu(int index);
+    // While it lives, a run still going after some seconds is stopped and fails.
+    std::unique_ptr<QTimer> RunWatchdog();
 
     ModalWatcher watcher_;
     std::function<void()> onProgramEnd_;  // what the close handler's end does in a test

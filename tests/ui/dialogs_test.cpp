@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "tests/ui/desktop_fixture.h"
-#include "ui/zepik02.h"
-#include "ui/zepik03.h"
+#include "ui/about_box.h"
+#include "ui/options_dialog.h"
 
 namespace uitest {
 namespace {
@@ -43,7 +43,7 @@ class CounterThatFails final : public platform::PerformanceCounter {
 };
 
 TEST_F(DialogsTest, OptionsDialogHasItsCaptionSizeAndControls) {
-    ui::Zepik03 options(*Shell().Services().help);
+    ui::Zepik03 options(*Shell().Services().help, Machine());
     EXPECT_EQ(options.windowTitle(), "Zepik Options...");
     EXPECT_EQ(options.size(), QSize(298, 179));
     EXPECT_FALSE(options.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -62,7 +62,7 @@ TEST_F(DialogsTest, OptionsDialogHasItsCaptionSizeAndControls) {
 }
 
 TEST_F(DialogsTest, OptionBoxesStartClearAndWriteTheirSettingAtOnce) {
-    const std::vector<std::pair<const char*, std::uint8_t emu::EmulatorSettings::*>> boxes{
+    const std::vector<std::pair<const char*, bool emu::EmulatorSettings::*>> boxes{
         {"cbx_Throttle", &emu::EmulatorSettings::Throttle},
         {"cbx_SkipFrame", &emu::EmulatorSettings::SkipFrame},
         {"cbx_ScanLines", &emu::EmulatorSettings::ScanLines},
@@ -70,40 +70,39 @@ TEST_F(DialogsTest, OptionBoxesStartClearAndWriteTheirSettingAtOnce) {
     for (const auto& [name, field] : boxes) {
         SCOPED_TRACE(name);
         {
-            ui::Zepik03 options(*Shell().Services().help);
+            ui::Zepik03 options(*Shell().Services().help, Machine());
             auto& box = Find<QCheckBox>(options, name);
             EXPECT_FALSE(box.isChecked());
             box.click();
-            EXPECT_EQ(emu::Settings().*field, 1);
+            EXPECT_TRUE(Machine().Settings().*field);
         }
-        ui::Zepik03 reopened(*Shell().Services().help);
+        ui::Zepik03 reopened(*Shell().Services().help, Machine());
         auto& box = Find<QCheckBox>(reopened, name);
         EXPECT_TRUE(box.isChecked());
         box.click();
-        EXPECT_EQ(emu::Settings().*field, 0);
+        EXPECT_FALSE(Machine().Settings().*field);
     }
 }
 
 TEST_F(DialogsTest, ThrottleBoxIsDisabledWithoutAWorkingCounter) {
-    ASSERT_TRUE(emu::PacingAvailable());
+    ASSERT_TRUE(Machine().PacingAvailable());
     {
-        ui::Zepik03 options(*Shell().Services().help);
+        ui::Zepik03 options(*Shell().Services().help, Machine());
         EXPECT_TRUE(Find<QCheckBox>(options, "cbx_Throttle").isEnabled());
     }
+    // A machine made over a failing counter tests it at once.
     CounterThatFails counter;
     emu::Platform services = Shell().Services();
     services.counter = &counter;
-    emu::InstallPlatform(services);
-    emu::InitFramePacing();
-    ui::Zepik03 options(*services.help);
+    emu::Machine withoutPacing(services);
+    ASSERT_FALSE(withoutPacing.PacingAvailable());
+    ui::Zepik03 options(*services.help, withoutPacing);
     EXPECT_FALSE(Find<QCheckBox>(options, "cbx_Throttle").isEnabled());
     EXPECT_TRUE(Find<QCheckBox>(options, "cbx_SkipFrame").isEnabled());
-    emu::InstallPlatform(Shell().Services());
-    emu::InitFramePacing();
 }
 
 TEST_F(DialogsTest, OptionsHelpReportsAMissingHelpFile) {
-    ui::Zepik03 options(*Shell().Services().help);
+    ui::Zepik03 options(*Shell().Services().help, Machine());
     Find<QPushButton>(options, "cb_Help").click();
     ASSERT_EQ(watcher_.Boxes().size(), 1u);
     EXPECT_TRUE(watcher_.Boxes()[0].detail.endsWith("/Zepik.hlp"));
@@ -152,14 +151,14 @@ TEST_F(DialogsTest, ModalAboutBoxFreezesTheRunUntilItCloses) {
         QTimer::singleShot(100, [&] {
             auto* about = dynamic_cast<ui::Zepik02*>(QApplication::activeModalWidget());
             if (!about) return ADD_FAILURE() << "no About box open";
-            whileOpen = emu::FramesCompleted();
+            whileOpen = Machine().FramesCompleted();
             about->accept();
         });
-        atOpen = emu::FramesCompleted();
+        atOpen = Machine().FramesCompleted();
         Item("mnu_About").trigger();
         AtFrame(atOpen + 10, [&] {
-            afterClose = emu::FramesCompleted();
-            emu::StopEmulationCommand();
+            afterClose = Machine().FramesCompleted();
+            Machine().StopEmulationCommand();
         });
     });
     PlayByMenu(0);

@@ -14,20 +14,20 @@ using DisplayLayoutTest = DesktopTest;
 
 struct LayoutCase {
     QSize display;
-    std::uint8_t scanLines;
+    bool scanLines;
     QRect picture;
 };
 
 TEST_F(DisplayLayoutTest, FullScreenCentresThePictureAndSwitchingBackRestoresTheWindow) {
     WriteRomSet(RomFolder(), 0, HiScoreProgram());
-    for (const LayoutCase& layout : {LayoutCase{{1024, 768}, 0, {400, 240, 224, 288}},
-                                     LayoutCase{{1024, 768}, 1, {288, 96, 448, 576}},
-                                     LayoutCase{{640, 480}, 1, {96, -48, 448, 576}}}) {
+    for (const LayoutCase& layout : {LayoutCase{{1024, 768}, false, {400, 240, 224, 288}},
+                                     LayoutCase{{1024, 768}, true, {288, 96, 448, 576}},
+                                     LayoutCase{{640, 480}, true, {96, -48, 448, 576}}}) {
         SCOPED_TRACE(testing::Message()
                      << layout.display.width() << " x " << layout.display.height()
-                     << ", scan lines " << int(layout.scanLines));
+                     << ", scan lines " << layout.scanLines);
         Shell().Windows().OverrideDisplaySize(layout.display);
-        emu::Settings().ScanLines = layout.scanLines;
+        Machine().Settings().ScanLines = layout.scanLines;
         bool fullShown = false, mainShown = true, backInWindow = false;
         QRect fullPlace, picture, windowedPicture;
         AtFrame(3, [&] {
@@ -39,7 +39,7 @@ TEST_F(DisplayLayoutTest, FullScreenCentresThePictureAndSwitchingBackRestoresThe
             Item("mnu_FullScreen").trigger();
             backInWindow = Main().isVisible() && !Full().isVisible() && Main().Picture().Visible();
             windowedPicture = Main().Picture().geometry();
-            emu::StopEmulationCommand();
+            Machine().StopEmulationCommand();
         });
         PlayByMenu(0);
         EXPECT_TRUE(fullShown);
@@ -58,7 +58,7 @@ TEST_F(DisplayLayoutTest, StoppingInFullScreenReturnsToTheTitlePicture) {
         QTest::keyClick(Full().windowHandle(), Qt::Key_Escape);  // keys reach the handlers here too
     });
     PlayByMenu(0);
-    EXPECT_EQ(emu::FullScreen(), 0);
+    EXPECT_EQ(Machine().FullScreen(), 0);
     EXPECT_TRUE(Main().isVisible());
     EXPECT_FALSE(Full().isVisible());
     EXPECT_FALSE(Main().Picture().Visible());

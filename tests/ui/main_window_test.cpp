@@ -121,7 +121,7 @@ TEST(StartUpTest, TestsTheCounterBeforeCreatingTheMainWindow) {
     EXPECT_FALSE(counter.windowsAtFirstQuery.contains("Zepik01"))
         << counter.windowsAtFirstQuery.join(", ").toStdString();
     EXPECT_FALSE(counter.windowsAtFirstQuery.contains("Zepik04"));
-    EXPECT_TRUE(emu::PacingAvailable());
+    EXPECT_TRUE(desktop->Machine().PacingAvailable());
     EXPECT_EQ(desktop->Services().counter, &counter);
 }
 

@@ -1,5 +1,6 @@
 // Starting, stopping and failing to start games from the main window: the
 // captions, the menu states and the picture as the user sees them.
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -54,7 +55,7 @@ TEST_F(RunCommandsTest, PlayItemShowsTheGamesCaptionAndRunningMenus) {
         WindowState during{};
         AtFrame(3, [&] {
             during = Capture(Main());
-            emu::StopEmulationCommand();
+            Machine().StopEmulationCommand();
         });
         PlayByMenu(game.index);
         EXPECT_EQ(during.caption, game.caption);
@@ -82,27 +83,61 @@ TEST_F(RunCommandsTest, PlayClickedInTheFileMenuRunsWithTheMenuClosed) {
     QTest::mouseClick(file, Qt::LeftButton, {},
                       file->actionGeometry(Main().PlayItems()[0]).center());
     EXPECT_FALSE(menuShownDuringRun);
-    EXPECT_FALSE(emu::EmulationRunning());
+    EXPECT_FALSE(Machine().EmulationRunning());
     EXPECT_EQ(Main().windowTitle(), "Velbor 0.10 - Pacman");
-    EXPECT_GE(emu::FramesCompleted(), 3);
+    EXPECT_GE(Machine().FramesCompleted(), 3);
 }
 
 TEST_F(RunCommandsTest, ReturnAndKeypadEnterStartPacmanWhenNoGameIsShown) {
     WriteRomSet(RomFolder(), 0, HiScoreProgram());
     for (const auto& enter : {std::pair{Qt::Key_Return, Qt::NoModifier},
                               std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        const auto watchdog = RunWatchdog();
         WindowState during{};
+        std::int64_t stopFrame = -1;
         AtFrame(3, [&] {
             during = Capture(Main());
-            // The picture is shown now, so a second Enter starts nothing.
+            // The picture is shown now, so a second Enter asks for no game.
             QTest::keyClick(Main().windowHandle(), enter.first, enter.second);
-            emu::HandleKeyDown(emu::EscKey, 0);
+            Machine().HandleKeyDown(emu::EscKey, 0);
+            stopFrame = Machine().FramesCompleted();
         });
         QTest::keyClick(Main().windowHandle(), enter.first, enter.second);
+        // The game starts from the event loop, once the key's event has been handled.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return stopFrame >= 0 && !Machine().EmulationRunning(); }));
+        QCoreApplication::processEvents();  // a game the second Enter asked for would start here
         EXPECT_EQ(during.caption, "Velbor 0.10 - Pacman");
         EXPECT_TRUE(during.pictureShown);
-        EXPECT_FALSE(emu::EmulationRunning());
+        EXPECT_EQ(Machine().FramesCompleted(), stopFrame) << "no further run";
     }
+}
+
+// Enter asks for the game inside its key's handler; the game itself starts
+// only after the key's event has been handled, so no run is nested in it.
+TEST_F(RunCommandsTest, EnterStartsTheFirstGameAfterItsKeyEventHasBeenHandled) {
+    WriteRomSet(RomFolder(), 0, HiScoreProgram());
+    const auto watchdog = RunWatchdog();
+    bool inKeyEvent = false, ranInKeyEvent = true, ran = false;
+    AtFrame(3, [&] {
+        ranInKeyEvent = inKeyEvent;
+        ran = true;
+        Machine().HandleKeyDown(emu::EscKey, 0);
+    });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    inKeyEvent = true;
+    QCoreApplication::sendEvent(Main().windowHandle(), &press);
+    inKeyEvent = false;
+    EXPECT_EQ(Machine().State().Phase, emu::RunPhase::Idle);
+    EXPECT_EQ(Machine().LastRunEnd(), emu::RunEnd::None) << "a run went on inside the key's event";
+    EXPECT_EQ(Main().windowTitle(), NoGame);
+    EXPECT_TRUE(Main().PlayItems()[0]->isEnabled());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(Main().windowHandle(), &release);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !Machine().EmulationRunning(); }));
+    EXPECT_FALSE(ranInKeyEvent);
+    EXPECT_EQ(Machine().LastRunEnd(), emu::RunEnd::Stopped);
+    EXPECT_EQ(Main().windowTitle(), "Velbor 0.10 - Pacman");
 }
 
 // Stop Emulation and Esc end the run alike; only Stop Emulation resets the caption.
@@ -121,14 +156,14 @@ TEST_F(RunCommandsTest, StopEmulationAndEscDifferOnlyInTheCaption) {
         AtFrame(5, [&, stop = stop] {
             stop(*this);
             afterStop = Capture(Main());
-            stopFrame = emu::FramesCompleted();
+            stopFrame = Machine().FramesCompleted();
         });
         PlayByMenu(0);
         EXPECT_EQ(afterStop.caption, caption);
         ExpectPlayItems(afterStop, true);
         EXPECT_FALSE(afterStop.stopEnabled);
         // The stop came in the pump of a completed frame; no further frame runs.
-        EXPECT_EQ(emu::FramesCompleted(), stopFrame);
+        EXPECT_EQ(Machine().FramesCompleted(), stopFrame);
         const WindowState idle = Capture(Main());
         EXPECT_EQ(idle.caption, caption);
         EXPECT_FALSE(idle.pictureShown);
@@ -149,7 +184,7 @@ TEST_F(RunCommandsTest, MissingRomSetLeavesIdleMenusAndTheGamesCaption) {
     ExpectPlayItems(idle, true);
     EXPECT_FALSE(idle.stopEnabled);
     EXPECT_FALSE(idle.pictureShown);
-    EXPECT_FALSE(emu::EmulationRunning());
+    EXPECT_FALSE(Machine().EmulationRunning());
 }
 
 TEST_F(RunCommandsTest, FullScreenWithoutAGameOnlyShowsItsMessage) {
@@ -159,7 +194,7 @@ TEST_F(RunCommandsTest, FullScreenWithoutAGameOnlyShowsItsMessage) {
     EXPECT_EQ(box.text, "Emulation must be running to switch into full screen mode.");
     EXPECT_EQ(box.title, "Zepik");
     EXPECT_EQ(box.icon, QMessageBox::Information);
-    EXPECT_EQ(emu::FullScreen(), 0);
+    EXPECT_EQ(Machine().FullScreen(), 0);
     EXPECT_TRUE(Main().isVisible());
     EXPECT_FALSE(Full().isVisible());
     EXPECT_EQ(Main().windowTitle(), NoGame);

@@ -38,8 +38,8 @@ struct Capture {
 
 const std::vector<Capture>& PadRun() {
     static const std::vector<Capture> captures{
-        {"coin", "press back\n", "590 down 51\n"},
-        {"start", "release back\nafter 0.3 press start\n", "100 down 51\n110 up 51\n590 down 49\n"},
+        {"coin", "press x\n", "590 down 51\n"},
+        {"start", "release x\nafter 0.3 press start\n", "100 down 51\n110 up 51\n590 down 49\n"},
         {"dpad", "release start\nafter 0.3 press dpdown\n", CoinThenStart + "590 down 40\n"},
         // Up on the stick, then up-right: the direction added last wins.
         {"diagonal", "release dpdown\naxis lefty -32768\nafter 0.3 axis leftx 32767\n",
@@ -141,7 +141,7 @@ TEST_F(XvfbPadTest, CoinStartDPadStickDiagonalAndHotPlugDriveTheBoard) {
 }
 
 TEST_F(XvfbPadTest, WithNoGamepadThePadIsNeitherStartedNorRead) {
-    const std::vector<Capture> captures{{"pressed", "press back\npress dpdown\n", {}}};
+    const std::vector<Capture> captures{{"pressed", "press x\npress dpdown\n", {}}};
     WritePadScript(captures);
     ASSERT_EQ(Play(captures, 3, {"--no-gamepad"}), 0);
     EXPECT_FALSE(Reached("pressed")) << "the game-controller subsystem was started";
