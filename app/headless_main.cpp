@@ -62,17 +62,19 @@ class ScriptedInput {
     bool fullScreenPending_;
 };
 
-// The run itself: the requested number of frames (at least one); returns
-// the surface the last frame was drawn on.
+// The run itself: the requested number of frames, or fewer when a scripted
+// Esc stops it (the first frame always runs); returns the surface the last
+// frame was drawn on.
 int RunFrames(emu::Machine& machine, ScriptedInput& input, long frames) {
     int shownSurface = 0;
     input.Apply(machine, 0);
-    for (long done = 1; done <= std::max(frames, 1L); ++done) {
+    long done = 0;
+    do {
         machine.RunFrame();
         shownSurface = machine.FullScreen();
-        input.Apply(machine, done);
+        input.Apply(machine, ++done);
         if (machine.Settings().Throttle) machine.ThrottleWait();
-    }
+    } while (done < frames && !machine.StopRequested());
     return shownSurface;
 }
 

@@ -436,8 +436,7 @@ IniSettingsStore::IniSettingsStore(std::string path, FileCalls& calls)
     const auto target = LinkTarget(path_);
     const StoreText store = target ? ReadStore(*target) : StoreText{true, {}, std::strerror(ELOOP)};
     if (store.refused) {
-        refused_ = store.refused;
-        Warn(path_, *refused_);
+        Warn(path_, *store.refused);
         return;
     }
     if (!store.exists) return;
@@ -475,7 +474,8 @@ void IniSettingsStore::Save(const std::string&, const std::string& section, cons
 
 std::optional<platform::StoreFailure> IniSettingsStore::Flush() {
     if (path_.empty() || pending_.empty()) return std::nullopt;
-    const std::optional<std::string> failure = refused_ ? refused_ : WriteFile();
+    // Each flush looks at the file afresh: one that was refused may have been mended.
+    const std::optional<std::string> failure = WriteFile();
     if (failure) return platform::StoreFailure{path_, *failure};
     pending_.clear();
     return std::nullopt;

@@ -86,7 +86,6 @@ class IniSettingsStore final : public platform::SettingsStore {
     FileCalls* calls_ = &SystemFileCalls();
     IniSections sections_;
     IniSections pending_;                 // saves not yet written to the file
-    std::optional<std::string> refused_;  // why a file that could not be used is left alone
 };
 
 }  // namespace headless

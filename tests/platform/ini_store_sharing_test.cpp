@@ -282,12 +282,14 @@ TEST_F(IniSharing, LinksAreFollowedFortyDeepAndALoopEnds) {
     for (const std::string end : {"real.ini", "link0"}) {  // one link too many; a loop
         SCOPED_TRACE(end);
         const fs::path start = chain(end == "link0" ? 3 : headless::MaxStoreLinks + 1, end);
-        IniSettingsStore store(start.string());
-        EXPECT_EQ(store.Get("Zepik", "A", "k", "none"), "none");
-        store.Save("Zepik", "A", "k", "3");
-        const auto failure = store.Flush();
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->reason, std::strerror(ELOOP));
+        {  // gone, with its last try at the links, before they are removed
+            IniSettingsStore store(start.string());
+            EXPECT_EQ(store.Get("Zepik", "A", "k", "none"), "none");
+            store.Save("Zepik", "A", "k", "3");
+            const auto failure = store.Flush();
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->reason, std::strerror(ELOOP));
+        }
         EXPECT_EQ(ReadText(folder.Path() / "real.ini"), "[A]\nk=2\n");
         for (const auto& entry : fs::directory_iterator(folder.Path()))
             if (entry.is_symlink()) fs::remove(entry.path());
