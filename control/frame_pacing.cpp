@@ -8,8 +8,7 @@ namespace emu {
 namespace {
 
 constexpr std::int64_t SlotsPerSecond = 60;
-constexpr std::int64_t PumpsPerSecond = 500;   // a pump at least every 2 ms
-constexpr std::int64_t SpinsPerSecond = 2000;  // the last 0.5 ms of a slot is spun
+constexpr std::int64_t PumpsPerSecond = 500;  // a pump at least every 2 ms
 
 std::int64_t Rounded(std::int64_t frequency, std::int64_t perSecond) {
     return (frequency + perSecond / 2) / perSecond;
@@ -51,13 +50,11 @@ void Machine::InitFramePacing() {
         pacing_.PacingAvailable = false;
         pacing_.TicksPerFrame = 0;
         pacing_.PumpTicks = 0;
-        pacing_.SpinTicks = 0;
         return;
     }
     const std::int64_t frequency = counter.Frequency();
     pacing_.TicksPerFrame = Rounded(frequency, SlotsPerSecond);
     pacing_.PumpTicks = Rounded(frequency, PumpsPerSecond);
-    pacing_.SpinTicks = Rounded(frequency, SpinsPerSecond);
     pacing_.PacingAvailable = true;
 }
 
@@ -69,12 +66,11 @@ void Machine::ThrottleWait() {
     if (!pacing_.PacingAvailable) return;
     const std::int64_t slotEnd = pacing_.LastTick + SlotTicks();
     std::int64_t now = 0;
-    if (!SleepUntil(slotEnd - pacing_.SpinTicks, now)) return;
-    // The last stretch is spun without pumping, so that the wait ends on time.
-    while (now < slotEnd) {
-        if (!services_.counter->Query(now)) return;
-    }
-    pacing_.LastTick = now;
+    if (!SleepUntil(slotEnd, now)) return;
+    // Slots follow one another from their deadlines, so that the few
+    // microseconds a sleep oversleeps do not add up; a frame later than a
+    // pump's step starts the next slot from now instead of hurrying after it.
+    pacing_.LastTick = now - slotEnd <= pacing_.PumpTicks ? slotEnd : now;
 }
 
 }  // namespace emu

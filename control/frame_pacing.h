@@ -12,7 +12,6 @@ struct FramePacing {
     bool PacingAvailable = false;
     std::int64_t TicksPerFrame = 0;  // counter frequency / 60, rounded
     std::int64_t PumpTicks = 0;      // longest sleep between two pumps: 2 ms
-    std::int64_t SpinTicks = 0;      // the slot's last stretch, spun: 0.5 ms
     std::int64_t LastTick = 0;       // where the next slot is measured from
     bool operator==(const FramePacing&) const = default;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A throttled run of the board-test program in a virtual X display, measured
 # from outside over SECONDS (default 60): frames a second, counted with a
-# uprobe on EXECZ80 (one call per frame; needs root for perf probe), and the
+# uprobe on the board's CPU slice (one call per frame; needs root for perf
+# probe), and the
 # share of one core that Velbor's process used (all its threads, from
 # /proc/PID/stat). Extra arguments go to velbor.
 #   usage: bench/throttle/measure_throttle.sh [SECONDS] [velbor options...]
@@ -14,7 +15,8 @@ shift || true
 
 # A probe of this run's own name, removed at the end.
 probe=probe_velbor:frames$$
-perf probe -q -x "$velbor" --add "frames$$=EXECZ80"
+slice=$(nm "$velbor" | awk '/ T .*Board6RunCpu/ && !found {found = 1; print $1}' | sed 's/^0*//')
+perf probe -q -x "$velbor" --add "frames$$=0x$slice"
 trap 'perf probe -q -d "$probe" 2>/dev/null || true' EXIT
 
 xvfb-run -a -s "-screen 0 1024x768x24" \

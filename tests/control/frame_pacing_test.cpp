@@ -16,20 +16,19 @@ class FramePacing : public ::testing::Test {
 
 TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
     struct Case {
-        std::int64_t frequency, slot, pump, spin;
+        std::int64_t frequency, slot, pump;
     };
-    const Case cases[] = {{3'579'545, 59'659, 7'159, 1'790},
-                          {10'000'000, 166'667, 20'000, 5'000},
-                          {1'000'000'000, 16'666'667, 2'000'000, 500'000},
-                          {30, 1, 0, 0},
-                          {29, 0, 0, 0}};
+    const Case cases[] = {{3'579'545, 59'659, 7'159},
+                          {10'000'000, 166'667, 20'000},
+                          {1'000'000'000, 16'666'667, 2'000'000},
+                          {30, 1, 0},
+                          {29, 0, 0}};
     for (const Case& c : cases) {
         platform.counter.frequency = c.frequency;
         machine.InitFramePacing();
         EXPECT_TRUE(machine.PacingAvailable());
         EXPECT_EQ(machine.Pacing().TicksPerFrame, c.slot) << "frequency " << c.frequency;
         EXPECT_EQ(machine.Pacing().PumpTicks, c.pump) << "frequency " << c.frequency;
-        EXPECT_EQ(machine.Pacing().SpinTicks, c.spin) << "frequency " << c.frequency;
     }
 }
 
@@ -66,12 +65,12 @@ TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
     EXPECT_EQ(machine.Pacing().LastTick, 1000);
 }
 
-// A nanosecond counter that moves 1 us per query: the wait sleeps in steps of
-// at most 2 ms with a pump before each, never into the slot's last
-// millisecond, and spins that millisecond out without pumping. The odd part
-// of the sleep comes first, so the last pump is 2 ms before the spin.
-TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastHalfMillisecond) {
-    constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Spin = 500'000, Step = 1000;
+// A nanosecond counter that moves 1 us per query: the wait sleeps to the
+// slot's end in steps of at most 2 ms with a pump before each, and never
+// spins. The odd part of the sleep comes first, so the last pump is a whole
+// step before the end. The next slot starts at this one's deadline.
+TEST_F(FramePacing, SleepsToTheDeadlineWithPumpsEveryTwoMilliseconds) {
+    constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Step = 1000;
     machine.InitFramePacing();
     platform.counter.step = Step;
     machine.StartFrameSlot();
@@ -81,25 +80,23 @@ TEST_F(FramePacing, SleepsWithPumpsEveryTwoMillisecondsAndSpinsTheLastHalfMillis
     const int queriesBefore = platform.counter.queries;
     machine.ThrottleWait();
 
-    const std::int64_t waited = machine.Pacing().LastTick - start;
-    EXPECT_GE(waited, Slot);
-    EXPECT_LT(waited, Slot + Step);
+    EXPECT_EQ(machine.Pacing().LastTick - start, Slot);
     std::int64_t slept = 0;
     for (const std::int64_t sleep : platform.counter.sleeps) {
         EXPECT_GT(sleep, 0);
         EXPECT_LE(sleep, Pump);
         slept += sleep;
     }
-    EXPECT_LE(slept, Slot - Spin);
-    EXPECT_GE(slept, Slot - Spin - 2 * Step * static_cast<std::int64_t>(pumpedAt.size()));
+    EXPECT_LE(slept, Slot);
+    EXPECT_GE(slept, Slot - 2 * Step * static_cast<std::int64_t>(pumpedAt.size()));
     ASSERT_FALSE(pumpedAt.empty());
     EXPECT_EQ(pumpedAt.front(), start + Step);
     for (std::size_t i = 1; i < pumpedAt.size(); ++i)
         EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + 2 * Step) << "pump " << i;
-    // the last pump comes a whole sleep before the spun half millisecond
-    EXPECT_LE(pumpedAt.back(), start + Slot - Spin - Pump + 2 * Step);
+    // the last pump comes a whole sleep before the deadline
+    EXPECT_LE(pumpedAt.back(), start + Slot - Pump + 2 * Step);
     const auto queries = static_cast<std::size_t>(platform.counter.queries - queriesBefore);
-    EXPECT_GE(queries, pumpedAt.size() + Spin / Step - 2);  // the last half millisecond is spun
+    EXPECT_LE(queries, 2 * pumpedAt.size() + 1) << "no query but the one after each pump and sleep";
 }
 
 TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
@@ -112,8 +109,7 @@ TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
         const auto pumps = platform.windows.PumpCount();
         machine.ThrottleWait();
         const std::int64_t last = machine.Pacing().LastTick;
-        EXPECT_GE(last - previous, 100);
-        EXPECT_LT(last - previous, 100 + 7);
+        EXPECT_EQ(last - previous, 100) << "slots follow one another from their deadlines";
         // a pump before every sleep: one per 12 ticks slept and 7 queried
         EXPECT_GE(platform.windows.PumpCount() - pumps, (100 - 6) / (12 + 7));
         previous = last;
