@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "drivers/catalogue.h"
+#include "platform/printable.h"
 #include "velbor_version.h"
 
 namespace app {
@@ -237,6 +238,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 error = name + " needs a value";
                 return std::nullopt;
             }
+            if (value.empty()) {  // an empty value would quietly mean the default
+                error = name + " needs a value, not an empty one";
+                return std::nullopt;
+            }
         } else if (equals != std::string::npos) {
             error = name + " takes no value";
             return std::nullopt;
@@ -263,7 +268,7 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
         if (!frameNumber || (direction != "down" && direction != "up") || !keyCode ||
             !extra.empty()) {
             error = "input line " + std::to_string(number) +
-                    ": expected 'FRAME down|up KEYCODE', got '" + line + "'";
+                    ": expected 'FRAME down|up KEYCODE', got '" + platform::Printable(line) + "'";
             return std::nullopt;
         }
         keys.push_back({*frameNumber, direction == "down", static_cast<int>(*keyCode)});

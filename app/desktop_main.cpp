@@ -1,17 +1,26 @@
 // The desktop program: the Qt application, StartUp, the command line's
 // starting options and game, then the event loop until the main window closes.
-#include <sys/stat.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
+#include "app/stop_signals.h"
 #include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "platform/printable.h"
@@ -66,25 +75,73 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
-bool IsSocket(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+// Whether a server answers on the local socket (a path, or with a leading
+// '@' Linux's abstract name): a socket file left by a server that is gone does not.
+bool Answers(const std::string& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, name.data(), name.size());
+    if (name.front() == '@') address.sun_path[0] = '\0';
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return false;
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+    const bool answered = ::connect(socket, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    ::close(socket);
+    return answered;
 }
 
-// A display Qt can open: a platform chosen through QT_QPA_PLATFORM, a Wayland
-// socket, or an X display (a local one only when its socket is there).
+// Whether host answers on TCP port within a second.
+bool AnswersOverTcp(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return false;
+    bool answered = false;
+    for (const addrinfo* at = found; at != nullptr && !answered; at = at->ai_next) {
+        const int socket =
+            ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (socket < 0) continue;
+        if (::connect(socket, at->ai_addr, at->ai_addrlen) == 0) {
+            answered = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd wait{socket, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            answered = ::poll(&wait, 1, 1000) == 1 &&
+                       ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+        ::close(socket);
+    }
+    ::freeaddrinfo(found);
+    return answered;
+}
+
+// An X display ("[host]:number[.screen]", host "unix" or empty for this
+// machine) whose server answers.
+bool X11Answers(const std::string& display) {
+    const auto colon = display.rfind(':');
+    if (colon == std::string::npos) return false;
+    const std::string host = display.substr(0, colon);
+    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (host.empty() || host == "unix")
+        return Answers("/tmp/.X11-unix/X" + number) || Answers("@/tmp/.X11-unix/X" + number);
+    return AnswersOverTcp(host, 6000 + std::stoi(number));
+}
+
+// A display Qt can open: a platform chosen through QT_QPA_PLATFORM, or a
+// Wayland or X server that answers; otherwise Qt would abort the program.
 bool DisplayAvailable() {
     if (!Environment("QT_QPA_PLATFORM").empty()) return true;
     const std::string wayland = Environment("WAYLAND_DISPLAY");
     if (!wayland.empty()) {
         const std::string runtime = Environment("XDG_RUNTIME_DIR");
-        if (IsSocket(wayland.front() == '/' ? wayland : runtime + "/" + wayland)) return true;
+        if (Answers(wayland.front() == '/' ? wayland : runtime + "/" + wayland)) return true;
     }
     const std::string x11 = Environment("DISPLAY");
-    if (x11.empty()) return false;
-    if (x11.front() != ':') return true;  // a remote display: Qt finds out
-    const std::string number = x11.substr(1, x11.find('.') - 1);
-    return IsSocket("/tmp/.X11-unix/X" + number);
+    return !x11.empty() && X11Answers(x11);
 }
 
 }  // namespace
@@ -117,8 +174,14 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     options.scaleToFit = commandLine.scale == CommandLine::ScaleAuto;
     options.scale = options.scaleToFit ? 0 : commandLine.scale;
     if (!commandLine.noSound) options.audio = &speaker;
+    // Closing the window ends the program at once, with a signal's status when one closed it.
+    options.endProgram = [] { std::_Exit(ExitStatusAfterSignal(EXIT_SUCCESS)); };
     const auto desktop = ui::StartUp(std::move(options));
     emu::Machine& machine = desktop->Machine();
+    // A stop signal closes the main window as its close button does.
+    QSocketNotifier stopSignal(StopSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&stopSignal, &QSocketNotifier::activated,
+                     [&desktop = *desktop] { desktop.MainWindow().close(); });
     ApplyStartingOptions(commandLine, machine);
     std::optional<sdlplatform::SdlGamepads> pads;
     if (!commandLine.noGamepad) pads.emplace();

@@ -2,17 +2,18 @@
 // surfaces, stepped a frame at a time with the scripted keys applied between
 // frames, followed by a one-line summary and the optional screenshot and RAM
 // dump.
+#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
+#include "app/stop_signals.h"
 #include "control/machine.h"
 #include "control/waveform_prom.h"
 #include "drivers/catalogue.h"
@@ -74,7 +75,7 @@ int RunFrames(emu::Machine& machine, ScriptedInput& input, long frames) {
         shownSurface = machine.FullScreen();
         input.Apply(machine, ++done);
         if (machine.Settings().Throttle) machine.ThrottleWait();
-    } while (done < frames && !machine.StopRequested());
+    } while (done < frames && !machine.StopRequested() && StopSignal() == 0);
     return shownSurface;
 }
 
@@ -134,18 +135,22 @@ bool WriteReplay(const CommandLine& commandLine, emu::Machine& machine) {
 
 std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path) {
     if (path.empty()) return std::vector<ScriptedKey>{};
-    const auto text = platform::ReadTextFile(path);
-    if (!text) {
-        std::fprintf(stderr, "velbor: cannot read the input file %s\n", path.c_str());
+    const auto read = platform::ReadWholeFile(path, MaxMachineFile);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+        std::fprintf(stderr, "velbor: cannot read the input file %s: %s\n",
+                     platform::Printable(path).c_str(), problem->c_str());
         return std::nullopt;
     }
+    const auto& bytes = std::get<0>(read);
     std::string error;
-    auto keys = ParseInputScript(*text, error);
-    if (!keys) std::fprintf(stderr, "velbor: %s: %s\n", path.c_str(), error.c_str());
+    auto keys = ParseInputScript({bytes.begin(), bytes.end()}, error);
+    if (!keys)
+        std::fprintf(stderr, "velbor: %s: %s\n", platform::Printable(path).c_str(), error.c_str());
     return keys;
 }
 
-bool WriteScreenshot(const headless::ImageSurface& surface, const std::string& path) {
+// The picture as PNG bytes; empty when it cannot be encoded.
+std::vector<std::uint8_t> PngOf(const headless::ImageSurface& surface) {
     QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
     for (int y = 0; y < surface.Height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -154,30 +159,30 @@ bool WriteScreenshot(const headless::ImageSurface& surface, const std::string& p
             line[x] = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         }
     }
-    return image.save(QString::fromStdString(path), "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
+    return {png.begin(), png.end()};
 }
 
-bool WriteRam(const emu::Machine& machine, const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(machine.RamPlane()), RamSize);
-    file.close();
-    return static_cast<bool>(file);
-}
-
+// Each output written whole through a temporary file, so a failed write
+// keeps the older file; false with one line naming the file and the reason.
 bool WriteOutputs(const CommandLine& commandLine, const emu::Machine& machine,
                   headless::HeadlessWindowSystem& windows, int shownSurface) {
     bool written = true;
-    if (!commandLine.screenshotFile.empty() &&
-        !WriteScreenshot(windows.Image(shownSurface), commandLine.screenshotFile)) {
-        std::fprintf(stderr, "velbor: cannot write the screenshot %s\n",
-                     commandLine.screenshotFile.c_str());
+    const auto write = [&](const std::string& path, const char* what,
+                           std::span<const std::uint8_t> bytes) {
+        if (path.empty()) return;
+        const std::string problem = bytes.empty() ? "the picture could not be encoded"
+                                                  : platform::WriteWholeFile(path, bytes);
+        if (problem.empty()) return;
+        std::fprintf(stderr, "velbor: cannot write the %s %s: %s\n", what,
+                     platform::Printable(path).c_str(), problem.c_str());
         written = false;
-    }
-    if (!commandLine.dumpRamFile.empty() && !WriteRam(machine, commandLine.dumpRamFile)) {
-        std::fprintf(stderr, "velbor: cannot write the RAM dump %s\n",
-                     commandLine.dumpRamFile.c_str());
-        written = false;
-    }
+    };
+    if (!commandLine.screenshotFile.empty())
+        write(commandLine.screenshotFile, "screenshot", PngOf(windows.Image(shownSurface)));
+    write(commandLine.dumpRamFile, "RAM dump", {machine.RamPlane(), RamSize});
     return written;
 }
 
@@ -251,7 +256,7 @@ int RunHeadless(const CommandLine& commandLine) {
     PrintSummary(machine.FramesCompleted() - startFrame, wall.count());
     const bool written = WriteOutputs(commandLine, machine, windows, shownSurface) && replayWritten;
     if (!WavWritten(commandLine, recorder) || !written) return 1;
-    return machine.HiScoreStoreFailed() ? 3 : 0;
+    return ExitStatusAfterSignal(machine.HiScoreStoreFailed() ? 3 : 0);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
+#include "app/stop_signals.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -21,9 +22,12 @@ int main(int argc, char** argv) {
         case app::CommandLine::Mode::Version:
             std::fputs(app::VersionText().c_str(), stdout);
             return 0;
-        case app::CommandLine::Mode::Headless: return app::RunHeadless(*commandLine);
+        case app::CommandLine::Mode::Headless:
+            app::CatchStopSignals();
+            return app::RunHeadless(*commandLine);
         case app::CommandLine::Mode::ListRoms: return app::ListRoms(*commandLine);
         case app::CommandLine::Mode::Desktop: break;
     }
+    app::CatchStopSignals();
     return app::RunDesktop(*commandLine, argc, argv);
 }
