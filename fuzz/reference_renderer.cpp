@@ -9,18 +9,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "hardware/board_state.h"
-#include "hardware/graphics_decoder.h"
-#include "hardware/memory_planes.h"
-
 namespace probe {
 namespace {
 
 constexpr int Visible = pacmanhw::ScreenWidth, VisibleRows = pacmanhw::ScreenHeight;
-
-std::uint32_t PaletteColour(int palette, int index) {
-    return (*pacmanhw::Palette)[static_cast<std::size_t>(palette)][static_cast<std::size_t>(index)];
-}
 
 int FloorDiv8(int value) {
     return value >= 0 ? value / 8 : -((7 - value) / 8);
@@ -28,14 +20,22 @@ int FloorDiv8(int value) {
 
 }  // namespace
 
-ReferenceRenderer::ReferenceRenderer()
-    : composed_(std::make_unique<pacmanhw::Frame>()), shown_(std::make_unique<pacmanhw::Frame>()) {
+ReferenceRenderer::ReferenceRenderer(const pacmanhw::Board& board)
+    : board_(&board), composed_(std::make_unique<Frame>()), shown_(std::make_unique<Frame>()) {
     for (int scale = 1; scale <= 2; ++scale) {
         Surface& surface = surfaces_[static_cast<std::size_t>(scale - 1)];
-        surface.width = scale * pacmanhw::FrameWidth;
-        surface.height = scale * pacmanhw::FrameHeight;
+        surface.width = scale * FrameWidth;
+        surface.height = scale * FrameHeight;
         surface.pixels.assign(static_cast<std::size_t>(surface.width * surface.height), 0);
     }
+}
+
+std::uint8_t ReferenceRenderer::Ram(int address) const {
+    return board_->MachineMemory[static_cast<std::size_t>(pacmanhw::RamPlaneBase + address)];
+}
+
+std::uint32_t ReferenceRenderer::PaletteColour(int palette, int index) const {
+    return (*board_->Palette)[static_cast<std::size_t>(palette)][static_cast<std::size_t>(index)];
 }
 
 void ReferenceRenderer::Step(const FrameDrawn& frame) {
@@ -63,25 +63,24 @@ void ReferenceRenderer::NoteVideoWrites() {
         for (int block = 0; block < 2; ++block) {
             const auto address = static_cast<std::uint16_t>(pacmanhw::VideoRam + 0x400 * block + p);
             std::uint8_t& copy = videoCopy_[static_cast<std::size_t>(block * 0x400 + p)];
-            if (pacmanhw::RamByte(address) == copy) continue;
-            copy = pacmanhw::RamByte(address);
+            if (Ram(address) == copy) continue;
+            copy = Ram(address);
             dirty_[static_cast<std::size_t>(p)] = true;
         }
     }
 }
 
 void ReferenceRenderer::ComposeTiles() {
-    if (!pacmanhw::ScreenReady) return;
+    if (!board_->ScreenReady) return;
     for (int p = 0; p < pacmanhw::VideoOffsets; ++p) {
         if (!dirty_[static_cast<std::size_t>(p)]) continue;
-        const int code = pacmanhw::RamByte(static_cast<std::uint16_t>(pacmanhw::VideoRam + p));
-        const int palette =
-            pacmanhw::RamByte(static_cast<std::uint16_t>(pacmanhw::ColourRam + p)) & 0x1F;
-        const int x0 = 8 * pacmanhw::Tiles.TileColumn[static_cast<std::size_t>(p)];
-        const int y0 = 8 * pacmanhw::Tiles.TileRow[static_cast<std::size_t>(p)];
+        const int code = Ram(pacmanhw::VideoRam + p);
+        const int palette = Ram(pacmanhw::ColourRam + p) & 0x1F;
+        const int x0 = 8 * pacmanhw::Layout.TileColumn[static_cast<std::size_t>(p)];
+        const int y0 = 8 * pacmanhw::Layout.TileRow[static_cast<std::size_t>(p)];
         for (int i = 0; i < 8; ++i) {
             for (int j = 0; j < 8; ++j) {
-                const int index = pacmanhw::TilePixels[static_cast<std::size_t>(code)][i][j];
+                const int index = board_->TilePixels[static_cast<std::size_t>(code)][i][j];
                 (*composed_)[x0 + i][y0 + j] = PaletteColour(palette, index);
             }
         }
@@ -89,11 +88,11 @@ void ReferenceRenderer::ComposeTiles() {
 }
 
 void ReferenceRenderer::RedrawTiles(bool scanLines) {
-    if (!pacmanhw::ScreenReady) return;
+    if (!board_->ScreenReady) return;
     for (int p = 0; p < pacmanhw::VideoOffsets; ++p) {
         if (!dirty_[static_cast<std::size_t>(p)]) continue;
-        const int x0 = 8 * pacmanhw::Tiles.TileColumn[static_cast<std::size_t>(p)];
-        const int y0 = 8 * pacmanhw::Tiles.TileRow[static_cast<std::size_t>(p)];
+        const int x0 = 8 * pacmanhw::Layout.TileColumn[static_cast<std::size_t>(p)];
+        const int y0 = 8 * pacmanhw::Layout.TileRow[static_cast<std::size_t>(p)];
         for (int i = 0; i < 8; ++i) {
             for (int j = 0; j < 8; ++j) {
                 const int x = x0 + i, y = y0 + j;
@@ -109,17 +108,17 @@ void ReferenceRenderer::RedrawTiles(bool scanLines) {
 
 void ReferenceRenderer::DrawSprites(bool scanLines) {
     for (int n = 6; n >= 1; --n) {
-        const int attribute = pacmanhw::RamByte(static_cast<std::uint16_t>(0x4FF0 + 2 * n));
-        const int palette = pacmanhw::RamByte(static_cast<std::uint16_t>(0x4FF1 + 2 * n)) & 0x1F;
+        const int attribute = Ram(0x4FF0 + 2 * n);
+        const int palette = Ram(0x4FF1 + 2 * n) & 0x1F;
         const int code = attribute >> 2;
-        const int x = 239 - pacmanhw::RamByte(static_cast<std::uint16_t>(0x5060 + 2 * n));
-        const int y = 272 - pacmanhw::RamByte(static_cast<std::uint16_t>(0x5061 + 2 * n));
+        const int x = 239 - Ram(0x5060 + 2 * n);
+        const int y = 272 - Ram(0x5061 + 2 * n);
         for (int i = 0; i < 16; ++i) {
             for (int j = 0; j < 16; ++j) {
                 const int tx = (attribute & 2) != 0 ? x + 15 - i : x + i;
                 const int ty = (attribute & 1) != 0 ? y + 15 - j : y + j;
                 if (!(0 < tx && tx < Visible && 0 < ty && ty < VisibleRows)) continue;
-                const int index = pacmanhw::SpritePixels[static_cast<std::size_t>(code)][i][j];
+                const int index = board_->SpritePixels[static_cast<std::size_t>(code)][i][j];
                 const std::uint32_t c = PaletteColour(palette, index);
                 if (c == (*shown_)[tx][ty] || c == 0) continue;
                 Plot(scanLines, tx, ty, c);
@@ -130,8 +129,8 @@ void ReferenceRenderer::DrawSprites(bool scanLines) {
         const int row = std::clamp(FloorDiv8(y), 0, pacmanhw::HiddenRow);
         for (int a = 0; a < 3; ++a) {
             for (int b = 0; b < 3; ++b) {
-                const int offset = pacmanhw::Tiles.TileAt[static_cast<std::size_t>(column + a)]
-                                                         [static_cast<std::size_t>(row + b)];
+                const int offset = pacmanhw::Layout.TileAt[static_cast<std::size_t>(column + a)]
+                                                          [static_cast<std::size_t>(row + b)];
                 dirty_[static_cast<std::size_t>(offset)] = true;
             }
         }

@@ -1,10 +1,10 @@
-// A reference model of the picture for the fuzz target: the drawing steps of
-// both renderers (compose, the redraw under the dirty flags, the sprite pass)
-// written out one pixel at a time, without any of the renderers' caches, on
-// frame buffers, dirty flags and picture surfaces of its own. Stepped once per
-// frame from the event pump, it reads the same video RAM, sprite registers,
-// decoded graphics and palettes as the machine, so its surfaces must equal the
-// probe's wherever the picture is visible.
+// A reference model of the picture for the fuzz target: the drawing steps the
+// board's pictures have always followed (compose, the redraw under the dirty
+// flags, the sprite pass that flags the cells under each sprite) written out
+// one pixel at a time in colours, on frame buffers, dirty flags and picture
+// surfaces of its own. Stepped once per frame, it reads the same video RAM,
+// sprite registers, decoded graphics and palettes as the machine's board, so
+// its surfaces must equal the probe's wherever the picture is visible.
 #ifndef VELBOR_FUZZ_REFERENCE_RENDERER_H
 #define VELBOR_FUZZ_REFERENCE_RENDERER_H
 
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "hardware/tile_tables.h"
+#include "hardware/board.h"
 #include "tests/support/machine_probe.h"
 
 namespace probe {
@@ -27,8 +27,9 @@ struct FrameDrawn {
 
 class ReferenceRenderer {
   public:
-    // A run's start: black buffers and surfaces, video RAM all 0, windowed.
-    ReferenceRenderer();
+    // A run's start on the board: black buffers and surfaces, video RAM all
+    // 0, windowed.
+    explicit ReferenceRenderer(const pacmanhw::Board& board);
 
     void Step(const FrameDrawn& frame);
 
@@ -50,7 +51,15 @@ class ReferenceRenderer {
     void Plot(bool scanLines, int x, int y, std::uint32_t colour);
     void Set(int x, int y, std::uint32_t colour);
 
-    std::unique_ptr<pacmanhw::Frame> composed_, shown_;
+    // Colours 0x00BBGGRR, indexed [x][y], HiddenCell at 224..231, 288..295.
+    static constexpr int FrameWidth = 232, FrameHeight = 296;
+    using Frame = std::array<std::array<std::uint32_t, FrameHeight>, FrameWidth>;
+
+    std::uint8_t Ram(int address) const;
+    std::uint32_t PaletteColour(int palette, int index) const;
+
+    const pacmanhw::Board* board_;
+    std::unique_ptr<Frame> composed_, shown_;
     std::array<bool, pacmanhw::VideoOffsets> dirty_{};
     std::array<std::uint8_t, 2 * pacmanhw::VideoOffsets> videoCopy_{};  // codes, then colours
     std::array<Surface, 2> surfaces_;
