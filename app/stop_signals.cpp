@@ -28,6 +28,9 @@ void CatchStopSignals() {
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+    // A file past the size limit fails its write, which is reported, instead
+    // of killing the program before the hi-score is stored.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int StopSignal() {

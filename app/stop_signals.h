@@ -6,7 +6,9 @@
 
 namespace app {
 
-// Installs the handlers; from then on a signal is noted, never acted on in the handler.
+// Installs the handlers; from then on a signal is noted, never acted on in
+// the handler. SIGXFSZ is ignored, so a write past the file size limit fails
+// with its reason.
 void CatchStopSignals();
 // The signal caught, or 0.
 int StopSignal();
