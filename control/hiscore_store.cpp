@@ -57,11 +57,22 @@ void Machine::RestoreHiScores(const drivers::GameDriver& driver) {
         });
     } else {
         platform::SettingsStore& store = *services_.settings;
-        const std::string section(driver.HiScoreSection);
+        const auto text = [&](std::string_view section, std::uint16_t address) {
+            return store.Get(SettingsApplication, std::string(section), std::to_string(address),
+                             MissingValue);
+        };
+        // The game's own section once it holds any of the hi-score, else the
+        // one it shared before.
+        bool own = false;
         ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
-            const std::string text =
-                store.Get(SettingsApplication, section, std::to_string(address), MissingValue);
-            if (const auto value = StoredByte(text)) board_->RamByte(address) = *value;
+            own |= text(driver.HiScoreSection, address) != MissingValue;
+        });
+        const std::string_view section = own || driver.SharedHiScoreSection.empty()
+                                             ? driver.HiScoreSection
+                                             : driver.SharedHiScoreSection;
+        ForEachHiScoreAddress(driver, [&](std::uint16_t address) {
+            if (const auto value = StoredByte(text(section, address)))
+                board_->RamByte(address) = *value;
         });
     }
     if (!recording_) return;

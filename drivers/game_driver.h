@@ -46,6 +46,10 @@ struct GameDriver {
     std::int32_t RestoreFrame;
     std::int32_t ScreenWidth;
     std::int32_t ScreenHeight;
+    // Restored from while HiScoreSection holds none of the hi-score yet, so
+    // that a score kept where all the Pacman-family games once shared one
+    // section is not lost; empty for none.
+    std::string_view SharedHiScoreSection = {};
 };
 
 }  // namespace drivers

@@ -17,8 +17,8 @@ constexpr auto Roms = pacman::RomList({
 });
 }  // namespace
 
-constexpr GameDriver Driver =
-    pacman::Variant({"hangly", 6, "Hangly Man", VELBOR_CAPTION("Hangly Man")}, Roms);
+constexpr GameDriver Driver = pacman::SharingVariant(
+    {"hangly", 6, "Hangly Man", VELBOR_CAPTION("Hangly Man")}, Roms, "HanglyHiScore");
 
 // The tables stay inside the planes they fill.
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");

@@ -17,8 +17,9 @@ constexpr auto Roms = pacman::RomList({
 });
 }  // namespace
 
-constexpr GameDriver Driver = pacman::Variant(
-    {"hanglyx", 7, "Hangly Man (Set II)", VELBOR_CAPTION("Hangly Man (Set II)")}, Roms);
+constexpr GameDriver Driver = pacman::SharingVariant(
+    {"hanglyx", 7, "Hangly Man (Set II)", VELBOR_CAPTION("Hangly Man (Set II)")}, Roms,
+    "HanglyXHiScore");
 
 // The tables stay inside the planes they fill.
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");

@@ -98,11 +98,22 @@ struct Captions {
     std::string_view WindowCaption;
 };
 
-// A driver of the Pacman family: its own names and files on the Pacman board.
-constexpr GameDriver Variant(const Captions& names, std::span<const RomFileEntry> roms) {
+// A driver of the Pacman family: its own names and files on the Pacman board,
+// its hi-score kept in a section of its own (Pacman's by default); another
+// section it restores from until its own holds a score.
+constexpr GameDriver Variant(const Captions& names, std::span<const RomFileEntry> roms,
+                             std::string_view section = HiScoreSection,
+                             std::string_view sharedSection = {}) {
     return {
         names.ModuleName, names.MenuIndex, names.MenuCaption, names.WindowCaption, roms, MemoryMap,
-        &Palette,         HiScoreRanges,   HiScoreSection,    RestoreFrame,        224,  288};
+        &Palette,         HiScoreRanges,   section,           RestoreFrame,        224,  288,
+        sharedSection};
+}
+
+// The section of a variant that shared Pacman's before it had one of its own.
+constexpr GameDriver SharingVariant(const Captions& names, std::span<const RomFileEntry> roms,
+                                    std::string_view section) {
+    return Variant(names, roms, section, HiScoreSection);
 }
 
 }  // namespace drivers::pacman

@@ -17,8 +17,9 @@ constexpr auto Roms = pacman::RomList({
 });
 }  // namespace
 
-constexpr GameDriver Driver = pacman::Variant(
-    {"pacmanm", 2, "Pacman (MidWay License)", VELBOR_CAPTION("Pacman (Midway License)")}, Roms);
+constexpr GameDriver Driver = pacman::SharingVariant(
+    {"pacmanm", 2, "Pacman (MidWay License)", VELBOR_CAPTION("Pacman (Midway License)")}, Roms,
+    "PacmanMHiScore");
 
 // The tables stay inside the planes they fill.
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");

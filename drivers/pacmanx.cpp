@@ -17,8 +17,8 @@ constexpr auto Roms = pacman::RomList({
 });
 }  // namespace
 
-constexpr GameDriver Driver =
-    pacman::Variant({"pacmanx", 1, "Pacman (Set II)", VELBOR_CAPTION("Pacman (Set II)")}, Roms);
+constexpr GameDriver Driver = pacman::SharingVariant(
+    {"pacmanx", 1, "Pacman (Set II)", VELBOR_CAPTION("Pacman (Set II)")}, Roms, "PacmanXHiScore");
 
 // The tables stay inside the planes they fill.
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");

@@ -17,8 +17,9 @@ constexpr auto Roms = pacman::RomList({
 });
 }  // namespace
 
-constexpr GameDriver Driver = pacman::Variant(
-    {"pacplusx", 3, "Pacman Plus (Set II)", VELBOR_CAPTION("Pac Plus (Set II)")}, Roms);
+constexpr GameDriver Driver = pacman::SharingVariant(
+    {"pacplusx", 3, "Pacman Plus (Set II)", VELBOR_CAPTION("Pac Plus (Set II)")}, Roms,
+    "PacPlusXHiScore");
 
 // The tables stay inside the planes they fill.
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");

@@ -18,7 +18,8 @@ constexpr auto Roms = pacman::RomList({
 }  // namespace
 
 constexpr GameDriver Driver =
-    pacman::Variant({"puckmanx", 4, "PuckMan (Set II)", VELBOR_CAPTION("Puckman (Set II)")}, Roms);
+    pacman::SharingVariant({"puckmanx", 4, "PuckMan (Set II)", VELBOR_CAPTION("Puckman (Set II)")},
+                           Roms, "PuckmanXHiScore");
 
 // The tables stay inside the planes they fill.
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");

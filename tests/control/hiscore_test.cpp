@@ -151,3 +151,59 @@ TEST_F(HiScores, AFailedStoreIsToldOnceAndTheNextStoreTriesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// One hi-score per game: each stores into its own section; a game whose own
+// section holds nothing restores from the section the Pacman family shared,
+// Ms. Pacman and any game without a shared section from nothing else.
+TEST_F(HiScores, EachGameKeepsItsOwnHiScoreAndRestoresTheSharedOneOnlyWhileItHasNone) {
+    enum class Kept { OnlyShared, OwnAndShared, None };
+    struct Row {
+        const char* module;
+        const char* own;
+        bool restoresShared;
+    };
+    const Row rows[] = {
+        {"pacman", "PacmanHiScore", true},     {"pacmanx", "PacmanXHiScore", true},
+        {"pacmanm", "PacmanMHiScore", true},   {"pacplusx", "PacPlusXHiScore", true},
+        {"puckmanx", "PuckmanXHiScore", true}, {"hangly", "HanglyHiScore", true},
+        {"hanglyx", "HanglyXHiScore", true},   {"mspacman", "MsPacmanHiScore", false},
+    };
+    for (const Row& row : rows) {
+        for (const Kept kept : {Kept::OnlyShared, Kept::OwnAndShared, Kept::None}) {
+            SCOPED_TRACE(std::string(row.module) + " case " +
+                         std::to_string(static_cast<int>(kept)));
+            testing_support::TestPlatform fresh;
+            const auto save = [&](const char* section, std::initializer_list<const char*> values) {
+                int address = 20104;
+                for (const char* value : values)
+                    fresh.settings.Save("Zepik", section, std::to_string(address++), value);
+            };
+            const bool pacman = std::string(row.own) == "PacmanHiScore";
+            if (kept != Kept::None) save("PacmanHiScore", {"80", "18", "3"});
+            if (kept == Kept::OwnAndShared && !pacman) save(row.own, {"1", "2", "3"});
+            pacmanhw::Board& board = fresh.machine.Board();
+            for (std::uint16_t a = 0x4E88; a < 0x4E8C; ++a) board.RamByte(a) = 0x77;
+            fresh.machine.RestoreHiScores(Driver(row.module));
+
+            const bool fromOwn = kept == Kept::OwnAndShared && !pacman;
+            const bool fromShared =
+                !fromOwn && kept != Kept::None && (pacman || row.restoresShared);
+            const std::uint8_t expected = fromOwn ? 1 : fromShared ? 80 : 0x77;
+            EXPECT_EQ(board.RamByte(0x4E88), expected);
+
+            board.RamByte(0x4E88) = 0x42;
+            fresh.machine.State().HiScoreLoaded = true;
+            fresh.machine.StoreHiScores(Driver(row.module));
+            EXPECT_EQ(Stored(fresh.settings, row.own, 20104), "66") << "stored in its own section";
+            if (!pacman) {
+                EXPECT_EQ(Stored(fresh.settings, "PacmanHiScore", 20104),
+                          kept == Kept::None ? "" : "80")
+                    << "the shared section is left alone";
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -185,15 +185,16 @@ TEST_F(DriverTest, CatalogueRowsAndHiScoreParameters) {
     };
     const Row rows[] = {
         {"pacman", "Pacman", "Velbor 0.10 - Pacman", "PacmanHiScore", 528, 3},
-        {"pacmanx", "Pacman (Set II)", "Velbor 0.10 - Pacman (Set II)", "PacmanHiScore", 528, 3},
+        {"pacmanx", "Pacman (Set II)", "Velbor 0.10 - Pacman (Set II)", "PacmanXHiScore", 528, 3},
         {"pacmanm", "Pacman (MidWay License)", "Velbor 0.10 - Pacman (Midway License)",
-         "PacmanHiScore", 528, 3},
-        {"pacplusx", "Pacman Plus (Set II)", "Velbor 0.10 - Pac Plus (Set II)", "PacmanHiScore",
+         "PacmanMHiScore", 528, 3},
+        {"pacplusx", "Pacman Plus (Set II)", "Velbor 0.10 - Pac Plus (Set II)", "PacPlusXHiScore",
          528, 3},
-        {"puckmanx", "PuckMan (Set II)", "Velbor 0.10 - Puckman (Set II)", "PacmanHiScore", 528, 3},
+        {"puckmanx", "PuckMan (Set II)", "Velbor 0.10 - Puckman (Set II)", "PuckmanXHiScore", 528,
+         3},
         {"mspacman", "Ms Pacman", "Velbor 0.10 - Ms. Pacman", "MsPacmanHiScore", 304, 4},
-        {"hangly", "Hangly Man", "Velbor 0.10 - Hangly Man", "PacmanHiScore", 528, 3},
-        {"hanglyx", "Hangly Man (Set II)", "Velbor 0.10 - Hangly Man (Set II)", "PacmanHiScore",
+        {"hangly", "Hangly Man", "Velbor 0.10 - Hangly Man", "HanglyHiScore", 528, 3},
+        {"hanglyx", "Hangly Man (Set II)", "Velbor 0.10 - Hangly Man (Set II)", "HanglyXHiScore",
          528, 3},
     };
     for (int index = 0; index < drivers::DriverCount; ++index) {
@@ -205,6 +206,9 @@ TEST_F(DriverTest, CatalogueRowsAndHiScoreParameters) {
         EXPECT_EQ(driver.MenuCaption, row.menu);
         EXPECT_EQ(driver.WindowCaption, row.window);
         EXPECT_EQ(driver.HiScoreSection, row.section);
+        EXPECT_EQ(
+            driver.SharedHiScoreSection,
+            row.section == "PacmanHiScore" || row.module == "mspacman" ? "" : "PacmanHiScore");
         EXPECT_EQ(driver.RestoreFrame, row.restoreFrame);
         ASSERT_EQ(driver.HiScoreRanges.size(), 1u);
         EXPECT_EQ(driver.HiScoreRanges[0].Start, 0x4E88);
