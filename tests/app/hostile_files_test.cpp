@@ -188,6 +188,40 @@ TEST_F(HostileFiles, AStopSignalStoresTheHiScoreAndExitsWithItsStatus) {
     }
 }
 
+// The desktop program in a window of a virtual X display: SIGTERM past the
+// hi-score restore stores the hi-score in the desktop's store and exits 143.
+TEST_F(HostileFiles, AStopSignalClosesTheDesktopProgramAsItsWindowWould) {
+    if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+    const std::string config = In("config");
+    const std::string command = "XDG_CONFIG_HOME=" + Quoted(config) +
+                                " exec xvfb-run -a -s '-screen 0 640x480x24' " +
+                                Quoted(VELBOR_PROGRAM) + " --game pacman --rom-dir " +
+                                Quoted(BOARDTEST_DIR) + " --no-sound --no-gamepad >/dev/null 2>&1";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setpgid(0, 0);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Frame 528 comes within nine seconds even at the board's own pace.
+    const fs::path store = fs::path(config) / "Zepik" / "Zepik.ini";
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    ASSERT_EQ(std::system(("pkill -TERM -f -x " +
+                           Quoted(std::string(VELBOR_PROGRAM) + " --game pacman --rom-dir " +
+                                  BOARDTEST_DIR + " --no-sound --no-gamepad"))
+                              .c_str()),
+              0)
+        << "the program was running";
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << "xvfb-run passes the program's status on";
+    const auto stored = ReadBytes(store);
+    EXPECT_NE(std::string(stored.begin(), stored.end()).find("[PacmanHiScore]"), std::string::npos)
+        << store;
+}
+
 TEST_F(HostileFiles, NamesAndLinesAreEscapedAndPathsKeepTheirBytes) {
     WriteText(In("keys.txt"), "10 down 51\n\x1b]0;owned\x07\n");
     const Outcome script = Run({"--input", In("keys.txt")});
