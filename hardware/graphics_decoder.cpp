@@ -60,10 +60,12 @@ void Board::UsePalettes(const PaletteTable* palettes) {
         for (std::size_t i = 0; i < 4; ++i) Frames.Colours[4 * p + i] = (*palettes)[p][i];
     }
     for (IndexRow& row : Frames.Shown) row.fill(NotShown);
+    Frames.MarkAllPending();
 }
 
 // A cell never composed keeps NeverComposed, and so stays black.
 void Board::ForgetComposedTiles() {
+    Tiles.ComposedKeys.fill(0);
     for (int p = 0; p < VideoOffsets; ++p) {
         const int column = Layout.TileColumn[p], row = Layout.TileRow[p];
         if (column != HiddenColumn && Frames.TileLayer[8 * row][8 * column] != NeverComposed)
