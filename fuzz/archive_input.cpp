@@ -11,10 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "control/emu.h"
-#include "control/run_loop.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "hardware/board_state.h"
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
@@ -76,28 +74,26 @@ bool RunArchiveInput(std::span<const std::uint8_t> bytes) {
     testing_support::RecordingMessageBox messages;
     headless::IniSettingsStore store;
     platform::FileSystem files(ArchiveFolder().string());
-    emu::ResetProgramState();
-    emu::InstallPlatform(
-        {&windows, &store, &files, &platform::SteadyClockCounter(), &messages, nullptr});
-    windows.SetHook([] {
-        if (emu::State().Phase == emu::RunPhase::Running && emu::FramesCompleted() == FramesPerRun)
-            emu::HandleKeyDown(emu::EscKey, 0);
-    });
-    emu::StartGame(static_cast<std::int16_t>(index));
+    emu::Machine machine(emu::Platform{&windows, &store, &files, &platform::SteadyClockCounter(),
+                                       &messages, nullptr});
+    windows.WatchBoard(&machine.Board());
+    if (machine.StartRun(drivers::DriverAt(index))) {
+        for (std::int64_t frame = 0; frame < FramesPerRun; ++frame) machine.RunFrame();
+        machine.HandleKeyDown(emu::EscKey, 0);
+        machine.EndRun();
+    }
 
-    if (emu::LastRunEnd() == emu::RunEnd::Stopped) {
+    if (machine.LastRunEnd() == emu::RunEnd::Stopped) {
         if (!messages.shown.empty()) Fail("a set that played was reported missing", name);
-        if (emu::FramesCompleted() != FramesPerRun) Fail("the run did not stop when asked", name);
     } else {
-        if (emu::LastRunEnd() != emu::RunEnd::MissingRomSet) Fail("the run did not end", name);
+        if (machine.LastRunEnd() != emu::RunEnd::MissingRomSet) Fail("the run did not end", name);
         if (messages.shown.size() != 1 || messages.shown[0].text != "Missing RomSet" ||
             messages.shown[0].detail.find(ArchiveFolder().string()) == std::string::npos)
             Fail("a missing set was not reported once, naming where it was looked for", name);
-        if (emu::FramesCompleted() != 0) Fail("a missing set ran", name);
+        if (machine.FramesCompleted() != 0) Fail("a missing set ran", name);
     }
-    if (emu::EmulationRunning() || windows.Probe(0).Visible())
+    if (machine.EmulationRunning() || windows.Probe(0).Visible())
         Fail("the run did not end in the windowed display with the picture hidden", name);
-    emu::InstallPlatform({});
     return true;
 }
 

@@ -19,14 +19,13 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <string_view>
 
-#include "control/emu.h"
-#include "control/run_loop.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "fuzz/archive_input.h"
 #include "fuzz/reference_renderer.h"
-#include "hardware/board_state.h"
-#include "hardware/tile_tables.h"
+#include "hardware/board.h"
 #include "platform/file_system.h"
 #include "platform/headless/ini_settings_store.h"
 #include "platform/performance_counter.h"
@@ -60,10 +59,11 @@ std::uint64_t Hash(std::span<const std::uint8_t> bytes) {
     return hash;
 }
 
-[[noreturn]] void Fail(const char* what, const drivers::GameDriver& driver) {
+[[noreturn]] void Fail(const char* what, const emu::Machine& machine) {
+    const std::string_view module = machine.CurrentDriver().ModuleName;
     std::fprintf(stderr, "velbor fuzz: %s (driver %.*s, frame %lld)\n", what,
-                 static_cast<int>(driver.ModuleName.size()), driver.ModuleName.data(),
-                 static_cast<long long>(emu::FramesCompleted()));
+                 static_cast<int>(module.size()), module.data(),
+                 static_cast<long long>(machine.FramesCompleted()));
     std::abort();
 }
 
@@ -138,80 +138,85 @@ std::array<int, 8> SeedHiScore(headless::IniSettingsStore& store, const drivers:
     return canonical;
 }
 
-void CheckRestored(const drivers::GameDriver& driver, const std::array<int, 8>& canonical) {
+void CheckRestored(const emu::Machine& machine, const std::array<int, 8>& canonical) {
     int slot = 0;
-    for (const drivers::HiScoreRange& range : driver.HiScoreRanges)
+    for (const drivers::HiScoreRange& range : machine.CurrentDriver().HiScoreRanges)
         for (std::int32_t address = range.Start; address < range.Start + range.Length; ++address) {
-            if (canonical[slot] >= 0 && emu::RamPlane()[address] != canonical[slot])
-                Fail("a stored hi-score byte was not restored", driver);
+            if (canonical[slot] >= 0 && machine.RamPlane()[address] != canonical[slot])
+                Fail("a stored hi-score byte was not restored", machine);
             ++slot;
         }
 }
 
-void CheckStored(headless::IniSettingsStore& store, const drivers::GameDriver& driver) {
+void CheckStored(headless::IniSettingsStore& store, const emu::Machine& machine) {
+    const drivers::GameDriver& driver = machine.CurrentDriver();
     for (const drivers::HiScoreRange& range : driver.HiScoreRanges)
         for (std::int32_t address = range.Start; address < range.Start + range.Length; ++address) {
             const std::string stored = store.Get("Zepik", std::string(driver.HiScoreSection),
                                                  std::to_string(address), "missing");
-            if (stored != std::to_string(emu::RamPlane()[address]))
-                Fail("the stored hi-score is not the run's final hi-score", driver);
+            if (stored != std::to_string(machine.RamPlane()[address]))
+                Fail("the stored hi-score is not the run's final hi-score", machine);
         }
 }
 
-void CheckPictures(probe::ProbeWindows& windows, const drivers::GameDriver& driver) {
+void CheckPictures(probe::ProbeWindows& windows, const emu::Machine& machine) {
     for (int surface = 0; surface < 2; ++surface) {
         if (windows.Probe(surface).OutsidePixels() != 0)
-            Fail("a pixel was drawn outside the frame buffers' extent", driver);
+            Fail("a pixel was drawn outside the frame buffers' extent", machine);
         if (windows.Probe(surface).ForeignColours() != 0)
-            Fail("a pixel was drawn in a colour outside the palettes", driver);
+            Fail("a pixel was drawn in a colour outside the palettes", machine);
     }
 }
 
-// The picture on the active surface is what ShownFrame says it is: one pixel
-// per emulated pixel, or two side by side on an even row with scan lines.
-void CheckShownFrame(probe::ProbeWindows& windows, const drivers::GameDriver& driver) {
-    const probe::ProbeSurface& surface = windows.Probe(emu::FullScreen());
-    const bool doubled = emu::FullScreen() != 0 && emu::Settings().ScanLines != 0;
+// The picture on the active surface is the colour the board says it shows at
+// each emulated pixel: one pixel per emulated pixel, or two side by side on an
+// even row with scan lines.
+void CheckShownFrame(probe::ProbeWindows& windows, emu::Machine& machine) {
+    const probe::ProbeSurface& surface = windows.Probe(machine.FullScreen());
+    const bool doubled = machine.FullScreen() != 0 && machine.Settings().ScanLines;
     const std::span<const std::uint32_t> pixels = surface.Pixels();
     const auto at = [&](int x, int y) {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.Stride()) +
                       static_cast<std::size_t>(x)];
     };
+    const pacmanhw::Board& board = machine.Board();
     for (int y = 0; y < pacmanhw::ScreenHeight; ++y)
         for (int x = 0; x < pacmanhw::ScreenWidth; ++x) {
-            const std::uint32_t shown = pacmanhw::Frames.ShownFrame[x][y];
+            const std::uint32_t shown = board.ShownColour(x, y);
             const bool same = doubled
                                   ? at(2 * x, 2 * y) == shown && at(2 * x + 1, 2 * y) == shown &&
                                         at(2 * x, 2 * y + 1) == 0
                                   : at(x, y) == shown;
-            if (!same) Fail("the picture differs from what ShownFrame records", driver);
+            if (!same) Fail("the picture differs from the colours the board shows", machine);
         }
 }
 
 // Both pictures are what the reference model drew from the same video RAM,
 // sprite registers and graphics, wherever the picture is visible.
 void CheckReference(probe::ProbeWindows& windows, const probe::ReferenceRenderer& reference,
-                    const drivers::GameDriver& driver) {
-    const int fullScreenScale = emu::Settings().ScanLines != 0 ? 2 : 1;
+                    emu::Machine& machine) {
+    const int fullScreenScale = machine.Settings().ScanLines ? 2 : 1;
     for (int surface = 0; surface < 2; ++surface) {
         if (reference.Differences(surface, windows.Probe(surface),
                                   surface == 0 ? 1 : fullScreenScale) != 0)
-            Fail("the picture differs from the reference model's", driver);
+            Fail("the picture differs from the reference model's", machine);
     }
 }
 
 // Mostly a few presses and releases, now and then a burst, any shift state.
-void PressRandomKeys(Random& random) {
+void PressRandomKeys(emu::Machine& machine, Random& random) {
     const int events = random.Below(8) == 0 ? 64 : random.Below(6);
     for (int event = 0; event < events; ++event) {
         const std::int16_t code = KeyCodes[random.Below(KeyCodes.size())];
         if (random.Below(2) == 0)
-            emu::HandleKeyDown(code, static_cast<std::int16_t>(random.Below(8)));
+            machine.HandleKeyDown(code, static_cast<std::int16_t>(random.Below(8)));
         else
-            emu::HandleKeyUp(code, 0);
+            machine.HandleKeyUp(code, 0);
     }
 }
 
+// A new machine for each run, so an input replays alike alone; the run is
+// stepped frame by frame with the checks and the key events between frames.
 void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& random,
              const ScratchRoms& roms) {
     const drivers::GameDriver& driver = drivers::DriverAt(driverIndex);
@@ -220,46 +225,43 @@ void RunOnce(int driverIndex, std::span<const std::uint8_t> image, Random& rando
     headless::IniSettingsStore store;
     const bool singles = random.Below(4) == 0;
     platform::FileSystem files(roms.Write(driver, image, singles));
-    emu::InstallPlatform(
-        {&windows, &store, &files, &platform::SteadyClockCounter(), &messages, nullptr});
-    // What one run leaves for the next is reset, so an input replays alike alone.
-    emu::ResetProgramState();
+    emu::Machine machine(emu::Platform{&windows, &store, &files, &platform::SteadyClockCounter(),
+                                       &messages, nullptr});
+    windows.WatchBoard(&machine.Board());
     const std::array<int, 8> canonical = SeedHiScore(store, driver, random);
-    emu::Settings() = {0, static_cast<std::uint8_t>(random.Below(2)),
-                       static_cast<std::uint8_t>(random.Below(2))};
+    machine.Settings() = {false, random.Below(2) != 0, random.Below(2) != 0};
     const std::int64_t switchAt = random.Below(FramesPerRun);
     const std::int64_t switchBackAt = switchAt + random.Below(FramesPerRun);
 
+    if (!machine.StartRun(driver)) Fail("a complete ROM set was reported missing", machine);
     probe::RunWatch watch;
-    watch.Begin(driver, image, singles);
-    probe::ReferenceRenderer reference;
-    windows.SetHook([&] {
-        if (emu::State().Phase != emu::RunPhase::Running) return;
-        const std::int64_t frame = emu::FramesCompleted() - 1;
-        if (const char* broken = watch.CheckFrame(); *broken != '\0') Fail(broken, driver);
-        CheckPictures(windows, driver);
+    watch.Begin(machine, driver, image, singles);
+    probe::ReferenceRenderer reference(machine.Board());
+    for (std::int64_t frame = 0; frame < FramesPerRun; ++frame) {
+        machine.RunFrame();
+        if (const char* broken = watch.CheckFrame(); *broken != '\0') Fail(broken, machine);
+        CheckPictures(windows, machine);
         reference.Step(
-            {emu::State().SkipCount == 0,
-             emu::Settings().ScanLines != 0 && windows.WindowVisible(platform::Window::FullScreen),
-             emu::FullScreen()});
+            {machine.State().SkipCount == 0,
+             machine.Settings().ScanLines && windows.WindowVisible(platform::Window::FullScreen),
+             machine.FullScreen()});
         if (frame % 32 == 0 || frame + 1 == FramesPerRun) {
-            CheckShownFrame(windows, driver);
-            CheckReference(windows, reference, driver);
+            CheckShownFrame(windows, machine);
+            CheckReference(windows, reference, machine);
         }
-        if (frame == driver.RestoreFrame) CheckRestored(driver, canonical);
-        PressRandomKeys(random);
-        if (frame == switchAt || frame == switchBackAt) emu::FullScreenCommand();
-        if (frame + 1 == FramesPerRun) emu::HandleKeyDown(EscKey, 0);
-    });
-    emu::StartGame(static_cast<std::int16_t>(driverIndex));
+        if (frame == driver.RestoreFrame) CheckRestored(machine, canonical);
+        PressRandomKeys(machine, random);
+        if (frame == switchAt || frame == switchBackAt) machine.FullScreenCommand();
+    }
+    machine.HandleKeyDown(EscKey, 0);
+    machine.EndRun();
 
-    if (emu::LastRunEnd() != emu::RunEnd::Stopped || emu::FramesCompleted() != FramesPerRun)
-        Fail("the run did not end after the frame of the stop", driver);
-    if (emu::EmulationRunning() || emu::FullScreen() != 0 || windows.Probe(0).Visible())
-        Fail("the run did not end in the windowed display with the picture hidden", driver);
-    if (!messages.shown.empty()) Fail("a complete ROM set was reported missing", driver);
-    CheckStored(store, driver);
-    emu::InstallPlatform({});
+    if (machine.LastRunEnd() != emu::RunEnd::Stopped || machine.FramesCompleted() != FramesPerRun)
+        Fail("the run did not end as a stop", machine);
+    if (machine.EmulationRunning() || machine.FullScreen() != 0 || windows.Probe(0).Visible())
+        Fail("the run did not end in the windowed display with the picture hidden", machine);
+    if (!messages.shown.empty()) Fail("a message was shown during the run", machine);
+    CheckStored(store, machine);
 }
 
 }  // namespace
