@@ -6,10 +6,14 @@
 // and the renderers'. Also counts the allocations made inside the frame loop,
 // which must be none.
 //
-//   velbor_frame_bench [--frames N] [--repeat R] [--steady | --busy | --rom-set FILE] [--quick]
+//   velbor_frame_bench [--frames N] [--repeat R] [--steady | --all-pixels | --busy |
+//                       --rom-set FILE] [--quick]
 //
 // With --steady the routine copies the same bytes every frame: RAM is rewritten
-// and every tile marked, but the picture does not change. With --busy the
+// and every tile marked, but the picture does not change. The default pattern
+// changes most pixels every frame; with --all-pixels every cell swaps between
+// two solid tiles of different colours and the sprites are blank, so every
+// pixel changes every frame. With --busy the
 // board runs busy_game.asm, a game-like main loop that keeps the CPU busy for
 // the whole frame, and the emulated MHz and the cost of the board's handlers
 // over the all-plain run are printed too. With --rom-set the board runs that
@@ -26,16 +30,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bench/frame/sound_cost.h"
-#include "control/emu.h"
+#include "control/machine.h"
 #include "drivers/catalogue.h"
-#include "hardware/board_state.h"
-#include "hardware/io_handlers.h"
-#include "hardware/memory_planes.h"
+#include "hardware/board.h"
 #include "platform/headless/console_services.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/ini_settings_store.h"
@@ -72,7 +75,7 @@ void Place(std::vector<std::uint8_t>& rom, std::size_t address,
 }
 
 // The pacman.rom image: program, a pattern the routine copies from, tiles and sprites.
-std::vector<std::uint8_t> BenchRomSet(bool steady) {
+std::vector<std::uint8_t> BenchRomSet(bool steady, bool allPixels) {
     std::vector<std::uint8_t> rom(0x6000, 0);
     Place(rom, 0x0000,
           {
@@ -132,58 +135,70 @@ std::vector<std::uint8_t> BenchRomSet(bool steady) {
         rom[0x4000 + i] = static_cast<std::uint8_t>(i * 13 + (i >> 4) * 5);  // tiles
         rom[0x5000 + i] = static_cast<std::uint8_t>(0x5A ^ (i * 3));         // sprites
     }
+    if (allPixels) {
+        // Codes and colours 1, 3, 1, ...: tile 1 (index 1) in palette 1 and tile 3
+        // (index 2) in palette 3, red and white, trade places every frame.
+        for (std::size_t i = 0; i < 0x1000; ++i)
+            rom[0x1000 + i] = static_cast<std::uint8_t>(1 + 2 * (i & 1));
+        std::fill_n(rom.begin() + 0x4000 + 16 * 1, 16, 0xF0);
+        std::fill_n(rom.begin() + 0x4000 + 16 * 3, 16, 0x0F);
+        std::fill_n(rom.begin() + 0x5000, 0x1000, 0);
+    }
     return rom;
 }
 
 struct BoardResult {
     double seconds;
     long allocations;
+    std::int64_t fewestChanged;  // pixels of the picture changed, in the frame with fewest
 };
+
+constexpr int CheckedFrames = 8;  // untimed frames after the timed ones
 
 // The AccessPlane of the board's run, for the CPU run with handlers.
 std::array<std::uint8_t, 0x10000> BoardAccessPlane;
 
-// RunGame on the headless platform; times frames WarmUpFrames+1 .. WarmUpFrames+frames.
+// A run on the headless platform, stepped frame by frame; times frames
+// WarmUpFrames+1 .. WarmUpFrames+frames.
 BoardResult RunBoard(const std::string& romFolder, std::int64_t frames) {
-    emu::ResetProgramState();
     headless::HeadlessWindowSystem windows;
     headless::IniSettingsStore settings;
     platform::FileSystem files(romFolder);
     headless::ConsoleMessageBox messages;
     headless::ConsoleHelpViewer help;
-    emu::InstallPlatform(
+    emu::Machine machine(
         {&windows, &settings, &files, &platform::SteadyClockCounter(), &messages, &help});
-
-    Clock::time_point start;
-    BoardResult result{0, 0};
-    long allocationsAtStart = 0;
-    windows.SetPumpHook([&] {
-        const std::int64_t done = emu::FramesCompleted();
-        if (done == WarmUpFrames) {
-            std::copy_n(pacmanhw::MachineMemory.begin() + Z80AccessPlane, BoardAccessPlane.size(),
-                        BoardAccessPlane.begin());
-            allocationsAtStart = Allocations.load();
-            start = Clock::now();
-        } else if (done == WarmUpFrames + frames) {
-            result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            result.allocations = Allocations.load() - allocationsAtStart;
-            emu::HandleKeyDown(27, 0);
-        }
-    });
-    emu::StartGame(0);
-    emu::InstallPlatform({});
-    if (emu::LastRunEnd() != emu::RunEnd::Stopped) {
+    if (!machine.StartRun(drivers::DriverAt(0))) {
         std::fprintf(stderr, "velbor_frame_bench: the run did not start\n");
         std::exit(1);
     }
+    for (std::int64_t frame = 0; frame < WarmUpFrames; ++frame) machine.RunFrame();
+    const auto& memory = machine.Board().MachineMemory;
+    std::copy_n(memory.begin() + Z80AccessPlane, BoardAccessPlane.size(), BoardAccessPlane.begin());
+    const long allocationsAtStart = Allocations.load();
+    const Clock::time_point start = Clock::now();
+    for (std::int64_t frame = 0; frame < frames; ++frame) machine.RunFrame();
+    BoardResult result{std::chrono::duration<double>(Clock::now() - start).count(),
+                       Allocations.load() - allocationsAtStart, 0};
+    const auto& picture = windows.Image(0).Pixels();
+    std::vector<std::uint32_t> last = picture;
+    result.fewestChanged = static_cast<std::int64_t>(picture.size());
+    for (int frame = 0; frame < CheckedFrames; ++frame) {
+        machine.RunFrame();
+        std::int64_t changed = 0;
+        for (std::size_t k = 0; k < picture.size(); ++k) changed += picture[k] != last[k];
+        result.fewestChanged = std::min(result.fewestChanged, changed);
+        last = picture;
+    }
+    machine.EndRun();
     return result;
 }
 
 std::uint8_t BareVector = 0;
-std::uint8_t ReadNothing(std::uint16_t) {
+std::uint8_t ReadNothing(void*, std::uint16_t) {
     return 0xFF;
 }
-void LatchVector(std::uint16_t port, std::uint8_t value) {
+void LatchVector(void*, std::uint16_t port, std::uint8_t value) {
     if (port <= 2) BareVector = value;
 }
 
@@ -195,19 +210,18 @@ struct CpuResult {
 // EXECZ80 alone on the same program, an interrupt each frame: with every
 // address plain, or with the board's AccessPlane and handlers (no drawing).
 CpuResult RunCpu(const std::vector<std::uint8_t>& rom, std::int64_t frames, bool handled) {
-    auto& memory = pacmanhw::MachineMemory;
-    memory.fill(0);
+    const auto board = std::make_unique<pacmanhw::Board>();
+    auto& memory = board->MachineMemory;
     // The program in both planes, so plain and ROM reads alike find it.
     std::copy(rom.begin(), rom.begin() + 0x4000, memory.begin() + Z80RomPlane);
     std::copy(rom.begin(), rom.begin() + 0x4000, memory.begin() + Z80RamPlane);
     if (handled)
         std::copy(BoardAccessPlane.begin(), BoardAccessPlane.end(),
                   memory.begin() + Z80AccessPlane);
-    pacmanhw::Latches.InterruptVector = BareVector = 0;
+    board->Latches.InterruptVector = BareVector = 0;
     const MemoryHandlers handlers =
-        handled ? MemoryHandlers{&pacmanhw::ReadHandler, &pacmanhw::WriteHandler}
-                : MemoryHandlers{&ReadNothing, &LatchVector};
-    const std::uint8_t& vector = handled ? pacmanhw::Latches.InterruptVector : BareVector;
+        handled ? board->Handlers() : MemoryHandlers{&ReadNothing, &LatchVector, nullptr};
+    const std::uint8_t& vector = handled ? board->Latches.InterruptVector : BareVector;
     Z80Registers registers;
     RESETZ80(&registers);
     std::uint32_t request = 0;
@@ -227,6 +241,7 @@ struct Options {
     std::int64_t frames = 20'000;
     int repeat = 5;
     bool steady = false;
+    bool allPixels = false;
     bool busy = false;
     std::string romSet;  // a pacman.rom image in place of the built-in program
     // Whether the program has an all-plain twin: one that never reads a port.
@@ -253,6 +268,8 @@ Options ParseOptions(int argc, char** argv) {
             options.repeat = 1;
         } else if (argument == "--steady") {
             options.steady = true;
+        } else if (argument == "--all-pixels") {
+            options.allPixels = true;
         } else if (argument == "--busy") {
             options.busy = true;
         } else if (argument == "--rom-set" && i + 1 < argc) {
@@ -263,10 +280,8 @@ Options ParseOptions(int argc, char** argv) {
             options.repeat = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr,
-                         "usage: velbor_frame_bench [--frames N] [--repeat R] [--steady | --busy | "
-                         "--rom-set "
-                         "FILE] "
-                         "[--quick]\n");
+                         "usage: velbor_frame_bench [--frames N] [--repeat R]\n"
+                         "       [--steady | --all-pixels | --busy | --rom-set FILE] [--quick]\n");
             std::exit(2);
         }
     }
@@ -277,13 +292,14 @@ Options ParseOptions(int argc, char** argv) {
 std::vector<std::uint8_t> WorkloadRomSet(const Options& options) {
     if (options.busy) return ReadRomSet(VELBOR_BUSY_GAME_ROM);
     if (!options.romSet.empty()) return ReadRomSet(options.romSet);
-    return BenchRomSet(options.steady);
+    return BenchRomSet(options.steady, options.allPixels);
 }
 
 const char* WorkloadName(const Options& options) {
     if (options.busy) return "busy game loop (every cycle of the frame runs)";
     if (!options.romSet.empty()) return options.romSet.c_str();
-    return options.steady ? "steady (same bytes rewritten)" : "every pixel changes";
+    if (options.allPixels) return "every pixel changes";
+    return options.steady ? "steady (same bytes rewritten)" : "most pixels change";
 }
 
 // Emulated MHz only for the busy program: the others idle in HALT for most of
@@ -307,9 +323,11 @@ int main(int argc, char** argv) {
 
     double board = 1e30, handled = 1e30, bare = 1e30;
     long allocations = 0;
+    std::int64_t fewestChanged = 0;
     for (int run = 0; run < options.repeat; ++run) {
         const BoardResult result = RunBoard(folder, options.frames);
         board = std::min(board, result.seconds);
+        fewestChanged = result.fewestChanged;
         allocations = std::max(allocations, result.allocations);
         const CpuResult withHandlers = RunCpu(rom, options.frames, true);
         handled = std::min(handled, withHandlers.seconds);
@@ -328,6 +346,9 @@ int main(int argc, char** argv) {
     std::printf("picture             %s\n", WorkloadName(options));
     std::printf("frames per run      %lld (best of %d)\n", static_cast<long long>(options.frames),
                 options.repeat);
+    std::printf("pixels changed      %lld of %d in the frame with fewest\n",
+                static_cast<long long>(fewestChanged),
+                pacmanhw::ScreenWidth * pacmanhw::ScreenHeight);
     PrintRate(options, "board", frames, board);
     PrintRate(options, "CPU with handlers", frames, handled);
     std::printf("outside EXECZ80     %9.1f %% of the board's frame time\n",

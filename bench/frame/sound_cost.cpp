@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/emu.h"
-#include "hardware/memory_planes.h"
-#include "hardware/sound_generator.h"
+#include "control/machine.h"
+#include "drivers/catalogue.h"
+#include "hardware/board.h"
 #include "platform/headless/console_services.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/headless/ini_settings_store.h"
@@ -38,16 +38,16 @@ class BufferAudio final : public platform::AudioOutput {
 // The board-test program's voice records (work RAM 0x4C40, 8 bytes each:
 // tune, frames left, frequency bits 4-19, waveform, volume), held on a note
 // that never ends, so the program writes all three voices every frame.
-void HoldThreeNotes() {
+void HoldThreeNotes(pacmanhw::Board& board) {
     constexpr std::uint16_t Voices = 0x4C40;
     constexpr std::uint16_t Pitches[] = {0x165, 0xB2, 0x3E8};
     for (std::uint16_t v = 0; v < 3; ++v) {
         const auto record = static_cast<std::uint16_t>(Voices + 8 * v);
-        pacmanhw::RamByte(record + 2) = 2;
-        pacmanhw::RamByte(record + 3) = Pitches[v] & 0xFF;
-        pacmanhw::RamByte(record + 4) = static_cast<std::uint8_t>(Pitches[v] >> 8);
-        pacmanhw::RamByte(record + 5) = static_cast<std::uint8_t>(v);
-        pacmanhw::RamByte(record + 6) = 15;
+        board.RamByte(record + 2) = 2;
+        board.RamByte(record + 3) = Pitches[v] & 0xFF;
+        board.RamByte(record + 4) = static_cast<std::uint8_t>(Pitches[v] >> 8);
+        board.RamByte(record + 5) = static_cast<std::uint8_t>(v);
+        board.RamByte(record + 6) = 15;
     }
 }
 
@@ -64,33 +64,28 @@ Timing RunBoardTest(std::int64_t frames, bool sound, const std::atomic<long>& al
     headless::ConsoleMessageBox messages;
     headless::ConsoleHelpViewer help;
     BufferAudio audio;
-    emu::InstallPlatform({&windows, &settings, &files, &platform::SteadyClockCounter(), &messages,
+    emu::Machine machine({&windows, &settings, &files, &platform::SteadyClockCounter(), &messages,
                           &help, sound ? &audio : nullptr});
-    Timing timing;
-    Clock::time_point start;
-    long allocationsAtStart = 0;
-    std::int64_t queuedAtStart = 0;
-    windows.SetPumpHook([&] {
-        HoldThreeNotes();
-        const std::int64_t done = emu::FramesCompleted();
-        if (done == WarmUpFrames) {
-            allocationsAtStart = allocations.load();
-            queuedAtStart = audio.Queued();
-            start = Clock::now();
-        } else if (done == WarmUpFrames + frames) {
-            timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            timing.allocations = allocations.load() - allocationsAtStart;
-            timing.samples = audio.Queued() - queuedAtStart;
-            emu::HandleKeyDown(emu::EscKey, 0);
-        }
-    });
-    emu::StartGame(0);
-    emu::InstallPlatform({});
-    if (emu::LastRunEnd() != emu::RunEnd::Stopped) {
+    if (!machine.StartRun(drivers::DriverAt(0))) {
         std::fprintf(stderr, "velbor_frame_bench: the board-test set in %s did not start\n",
                      BOARDTEST_ROM_DIR);
         std::exit(1);
     }
+    // The notes are held again after every frame.
+    const auto frame = [&machine] {
+        machine.RunFrame();
+        HoldThreeNotes(machine.Board());
+    };
+    for (std::int64_t done = 0; done < WarmUpFrames; ++done) frame();
+    Timing timing;
+    const long allocationsAtStart = allocations.load();
+    const std::int64_t queuedAtStart = audio.Queued();
+    const Clock::time_point start = Clock::now();
+    for (std::int64_t done = 0; done < frames; ++done) frame();
+    timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    timing.allocations = allocations.load() - allocationsAtStart;
+    timing.samples = audio.Queued() - queuedAtStart;
+    machine.EndRun();
     return timing;
 }
 
