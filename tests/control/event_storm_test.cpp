@@ -166,9 +166,9 @@ TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     });
     machine.StartGame(0);
     ASSERT_EQ(pumpsInFrame.size(), static_cast<std::size_t>(StopFrame + 1));
-    // the frame's pump and 49 in the wait: each pass queries before and after its
-    // sleep, up to tick 97; the slot's last 3 ticks (half a millisecond) are spun unpumped
-    for (const auto& [frame, pumps] : pumpsInFrame) EXPECT_EQ(pumps, 50) << "frame " << frame;
+    // the frame's pump and 50 in the wait: each pass queries before and after its
+    // sleep, and the 50th pass's second query reaches the slot's end at tick 100
+    for (const auto& [frame, pumps] : pumpsInFrame) EXPECT_EQ(pumps, 51) << "frame " << frame;
     EXPECT_EQ(machine.State().FrameCount, StopFrame + 1) << "the stop frame did not count itself";
     ExpectEndedOnceAfterFrame(StopFrame);
 }
