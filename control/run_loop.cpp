@@ -39,6 +39,7 @@ bool Machine::PrepareMachine(const drivers::GameDriver& driver) {
         fresh->Latches.InterruptEnable = board_->Latches.InterruptEnable;
         *board_ = *fresh;
     }
+    board_->DipSwitches = DipSwitchesOf(driver.ModuleName);
     run_.EmulationRunning = true;
     driver_ = &driver;
     board_->UsePalettes(driver.Palette);
@@ -58,6 +59,7 @@ void Machine::ResetBoard() {
     FillMemory(0x4000, 0x2000, 0);  // the decoded graphics leave the RomPlane
     run_.HiScoreLoaded = false;
     run_.InterruptRequest = 0;
+    run_.CycleBudget = 0;
     run_.FrameCount = 0;
     RESETZ80(&registers_);
     run_.CyclesPerFrame = static_cast<std::int32_t>(CpuClock / FrameRate);
@@ -98,6 +100,8 @@ bool Machine::StartRun(const drivers::GameDriver& driver) {
         rewind_->SetWritablePages(WritablePages());
     }
     StartRunRecording();
+    // A game is played on the pads alone for minutes on end.
+    if (services_.screenSaver) services_.screenSaver->Inhibit("A game is running");
     run_.Phase = RunPhase::Running;
     return true;
 }
@@ -122,6 +126,7 @@ void Machine::RunFrameSteps(bool present) {
         run_.HiScoreLoaded = true;
         board.RefreshHiScoreDisplay(HiScoreSource, HiScoreScreen);
     }
+    EndFinishedPlayback();  // after the restore, which may take the recording's bytes
     if (present) {
         DrawFrame();
         PlayFrameSound();
@@ -138,6 +143,7 @@ void Machine::EndRun() {
     run_.EmulationRunning = false;
     services_.windows->Surface(0).Hide();
     if (FullScreen() != 0) ToggleFullScreen();
+    if (services_.screenSaver) services_.screenSaver->Release();
     run_.Phase = RunPhase::Idle;
     run_.LastRunEnd = RunEnd::Stopped;
 }

@@ -174,8 +174,7 @@ TEST_P(ResetForNextRun, StartsOnTheBoardOfANewMachineButForWhatCarriesOver) {
     EXPECT_EQ(run.HiScoreLoaded, begun.HiScoreLoaded);
     EXPECT_EQ(run.FrameCount, begun.FrameCount);
     EXPECT_EQ(run.CyclesPerFrame, begun.CyclesPerFrame);
-    // CycleBudget is left out: every frame sets it before the CPU runs, and
-    // until then it holds the last frame's overshoot.
+    EXPECT_EQ(run.CycleBudget, begun.CycleBudget) << "no overshoot of the last run's frame";
     EXPECT_EQ(run.InterruptRequest, begun.InterruptRequest);
     EXPECT_EQ(run.Phase, begun.Phase);
     EXPECT_EQ(run.FramesCompleted, begun.FramesCompleted);

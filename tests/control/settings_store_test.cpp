@@ -3,13 +3,16 @@
 // twice, a file that cannot be read, a folder that is missing or cannot be
 // written. The test game keeps its own start-up hi-score (17, 34, 51) unless
 // a stored byte is restored over it; after every run the file must be left as
-// it was, or parse, keep every other section, and hold the hi-score it had or
-// the run's final bytes, whole and never lower than before.
+// it was, or keep every line it does not own where it was and every other
+// section, and hold the hi-score it had or the run's final bytes, whole and
+// never lower than before.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "control/machine.h"
 #include "tests/control/machine_fixture.h"
@@ -126,23 +129,47 @@ class SettingsStoreTest : public MachineTest {
         for (std::size_t i = 0; i < HiScore.size(); ++i) bytes[i] = machine.RamPlane()[HiScore[i]];
         return bytes;
     }
-    // Left as it was, or else: the file parses, keeps every section it had
-    // (but the hi-score's), and holds the hi-score it had or the run's final
-    // one, whole, and not lower than the one a user would read in it before.
+    // Left as it was, or else: every line that is not the hi-score's is kept
+    // in its order (comments and lines that are not INI included), every
+    // section it had (but the hi-score's) reads as before, and it holds the
+    // hi-score it had or the run's final one, whole, and not lower than the
+    // one a user would read in it before.
+    // The lines of before that are not keys of the hi-score's section come
+    // again in after, in the same order.
+    static void ExpectLinesKept(std::string_view before, std::string_view after) {
+        const auto lines = [](std::string_view text) {
+            std::vector<std::string_view> found;
+            for (std::size_t start = 0; start < text.size();) {
+                const std::size_t end = std::min(text.find('\n', start), text.size());
+                found.push_back(text.substr(start, end - start));
+                start = end + 1;
+            }
+            return found;
+        };
+        const auto later = lines(after);
+        auto at = later.begin();
+        for (const std::string_view line : lines(before)) {
+            if (line.starts_with("2010")) continue;  // a hi-score key, which the store may change
+            at = std::find(at, later.end(), line);
+            ASSERT_NE(at, later.end())
+                << "line lost or moved: " << testing::PrintToString(std::string(line));
+            ++at;
+        }
+    }
+
     static void ExpectWholeAfterRun(const std::filesystem::path& file, std::string_view before,
                                     const Bytes& final) {
         const auto bytes = ReadBytes(file);
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (text == before) return;
-        const auto after = headless::ParseIni(text);
-        ASSERT_TRUE(after.has_value()) << "the settings file no longer parses";
-        if (const auto old = headless::ParseIni(before))
-            for (const auto& [section, entries] : *old) {
-                if (section == Section) continue;
-                const auto kept = after->find(section);
-                ASSERT_NE(kept, after->end()) << "section " << section << " was lost";
-                EXPECT_EQ(kept->second, entries) << section;
-            }
+        ExpectLinesKept(before, text);
+        const headless::IniSections after = headless::SalvageIni(text);
+        for (const auto& [section, entries] : headless::SalvageIni(before)) {
+            if (section == Section) continue;
+            const auto kept = after.find(section);
+            ASSERT_NE(kept, after.end()) << "section " << section << " was lost";
+            EXPECT_EQ(kept->second, entries) << section;
+        }
         const auto stored = StoredHiScore(text), old = StoredHiScore(before);
         ASSERT_TRUE(stored.has_value()) << "no whole hi-score stored:\n" << text;
         EXPECT_TRUE(*stored == final || stored == old)
