@@ -1,9 +1,9 @@
 // A host for the machine that watches every frame of a run: picture surfaces
-// that check where and in what colour the renderers draw and what they report, a window system
-// whose event pump runs a hook once per frame and notices nested pumps, and a
-// watch that checks, after every frame, what a run must never change. Shared
-// by the fuzz target and the tests; it allocates nothing per frame unless a
-// surface is told to log its calls.
+// that check where and in what colour the renderers draw and which rows they
+// report, a window system whose event pump runs a hook once per frame and
+// notices nested pumps, and a watch that checks, after every frame, what a run
+// must never change. Shared by the fuzz target and the tests; it allocates
+// nothing per frame unless a surface is told to log its reports.
 #ifndef VELBOR_TESTS_SUPPORT_MACHINE_PROBE_H
 #define VELBOR_TESTS_SUPPORT_MACHINE_PROBE_H
 
