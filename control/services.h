@@ -7,6 +7,7 @@
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/performance_counter.h"
+#include "platform/screen_saver.h"
 #include "platform/settings_store.h"
 #include "platform/window_system.h"
 
@@ -21,6 +22,8 @@ struct Platform {
     platform::MessageBox* messages = nullptr;
     platform::HelpViewer* help = nullptr;
     platform::AudioOutput* audio = nullptr;  // none: the run is silent
+    // Held off from a run's start to its end; none: left alone.
+    platform::ScreenSaver* screenSaver = nullptr;
 };
 
 // EmulatorSettings: off at program start, never stored.

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth desktop-file-utils
   clang clang-format libclang-rt-14-dev git
   libsdl2-dev libarchive-dev zip p7zip-full dbus-daemon
-  xdotool x11-apps x11-utils libxcb1-dev
+  xdotool x11-apps x11-utils libxcb1-dev openbox x11-xserver-utils
   x11-xkb-utils imagemagick
 )
 

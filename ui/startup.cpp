@@ -1,5 +1,6 @@
 #include "ui/startup.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -50,9 +51,18 @@ Desktop::Desktop(StartOptions options)
                                        : platform::FileSystem(std::move(options.romPlaces))),
       mainWindow_({&machine_, &messages_, &help_, [this] { CloseProgram(); }}),
       windows_(WindowsOf(mainWindow_, fullScreenWindow_)),
-      services_{&windows_,  &settings_, &files_,      CounterOf(options),
-                &messages_, &help_,     options.audio} {
+      ownScreenSaver_(options.screenSaver ? nullptr
+                                          : std::make_unique<qtplatform::DBusScreenSaver>()),
+      services_{&windows_,     &settings_,
+                &files_,       CounterOf(options),
+                &messages_,    &help_,
+                options.audio, options.screenSaver ? options.screenSaver : ownScreenSaver_.get()} {
     machine_.InstallPlatform(services_);
+    // A game's run polls the pads each frame; between runs this timer does,
+    // so that Start on a pad can start a game from the title picture.
+    idlePads_.setInterval(16);
+    QObject::connect(&idlePads_, &QTimer::timeout, [this] { PollPadsWhileIdle(); });
+    idlePads_.start();
     const int scale = options.scaleToFit ? ScaleToFit(mainWindow_) : options.scale;
     machine_.SetViewScale(scale);
     mainWindow_.SetViewScale(scale);
@@ -75,9 +85,28 @@ bool Desktop::WriteRecording() {
 
 Desktop::~Desktop() = default;
 
+void Desktop::PollPadsWhileIdle() {
+    // Not while a run polls them itself, nor under a dialog or an open menu,
+    // whose own event loop a game would otherwise run inside.
+    if (machine_.State().Phase != emu::RunPhase::Idle || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return;
+    machine_.PollGamepads();
+    // The game Start asked for starts once the timer's event has been handled.
+    if (const auto game = machine_.TakeStartRequest())
+        QTimer::singleShot(0, &mainWindow_, [this, index = *game] { machine_.StartGame(index); });
+}
+
 void Desktop::CloseProgram() {
     WriteRecording();
     settings_.Flush();
+    // The program may end at once: the screen saver's hold is given back
+    // first, waiting for the desktop's answer.
+    if (ownScreenSaver_) {
+        services_.screenSaver = nullptr;
+        machine_.InstallPlatform(services_);
+        ownScreenSaver_.reset();
+    }
     endProgram_();
 }
 

@@ -4,6 +4,7 @@
 #ifndef VELBOR_UI_STARTUP_H
 #define VELBOR_UI_STARTUP_H
 
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/performance_counter.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_screen_saver.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_window_system.h"
 #include "ui/full_screen_window.h"
@@ -38,6 +40,8 @@ struct StartOptions {
     int scale = 0;
     bool scaleToFit = false;
     platform::AudioOutput* audio = nullptr;  // the speaker; none: silent
+    // Held off while a game runs; null: the desktop's, over the D-Bus session bus.
+    platform::ScreenSaver* screenSaver = nullptr;
 };
 
 // Everything the desktop program runs on, and its one machine.
@@ -63,6 +67,7 @@ class Desktop {
 
   private:
     void CloseProgram();
+    void PollPadsWhileIdle();
 
     std::function<void()> endProgram_;
     std::string recordPath_;
@@ -76,7 +81,9 @@ class Desktop {
     qtplatform::QtWindowSystem windows_;
     PlayKeys playKeys_{machine_, {&mainWindow_.Picture(), &fullScreenWindow_.Picture()}};
     KeyRouter keys_{mainWindow_, fullScreenWindow_, machine_, &playKeys_};
+    std::unique_ptr<qtplatform::DBusScreenSaver> ownScreenSaver_;  // when none was given
     emu::Platform services_;
+    QTimer idlePads_;  // the pads read while no game runs
 };
 
 std::unique_ptr<Desktop> StartUp(StartOptions options);

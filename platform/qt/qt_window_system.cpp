@@ -18,7 +18,16 @@ platform::PictureSurface& QtWindowSystem::Surface(int index) {
 
 void QtWindowSystem::ShowWindow(platform::Window window) {
     QWidget& widget = WindowOf(window);
-    widget.show();
+    if (window == platform::Window::FullScreen) {
+        // On the main window's screen, and full screen by the window system
+        // (_NET_WM_STATE_FULLSCREEN under X11), so that no panel stays on top.
+        QScreen* screen = MainScreen();
+        widget.setScreen(screen);
+        widget.setGeometry(screen->geometry());
+        widget.showFullScreen();
+    } else {
+        widget.show();
+    }
     widget.raise();
     widget.activateWindow();  // keys go to the window that is shown
 }
@@ -33,7 +42,11 @@ bool QtWindowSystem::WindowVisible(platform::Window window) const {
 
 void QtWindowSystem::PlaceWindow(platform::Window window, int left, int top, int width,
                                  int height) {
-    WindowOf(window).setGeometry(left, top, width, height);
+    // The full-screen window's place is given on its screen, whose origin
+    // need not be the desktop's.
+    const QPoint origin =
+        window == platform::Window::FullScreen ? MainScreen()->geometry().topLeft() : QPoint(0, 0);
+    WindowOf(window).setGeometry(origin.x() + left, origin.y() + top, width, height);
 }
 
 void QtWindowSystem::SetCaption(const std::string& caption) {
@@ -52,13 +65,18 @@ QWidget& QtWindowSystem::WindowOf(platform::Window window) const {
     return window == platform::Window::Main ? *windows_.mainWindow : *windows_.fullScreenWindow;
 }
 
+QScreen* QtWindowSystem::MainScreen() const {
+    QScreen* screen = windows_.mainWindow->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
 QSize QtWindowSystem::DisplaySize() const {
     if (displaySize_) return *displaySize_;
-    return QGuiApplication::primaryScreen()->geometry().size();
+    return MainScreen()->geometry().size();
 }
 
 double QtWindowSystem::DevicePixelRatio() const {
-    return QGuiApplication::primaryScreen()->devicePixelRatio();
+    return MainScreen()->devicePixelRatio();
 }
 
 }  // namespace qtplatform

@@ -4,6 +4,7 @@
 #define VELBOR_PLATFORM_QT_QT_WINDOW_SYSTEM_H
 
 #include <QAction>
+#include <QScreen>
 #include <QSize>
 #include <QWidget>
 #include <optional>
@@ -31,14 +32,16 @@ class QtWindowSystem final : public platform::WindowSystem {
     void PumpEvents() override;
     platform::PictureSurface& Surface(int index) override;
 
+    // The full-screen window is shown full screen on the main window's screen.
     void ShowWindow(platform::Window window) override;
     void HideWindow(platform::Window window) override;
     bool WindowVisible(platform::Window window) const override;
     void PlaceWindow(platform::Window window, int left, int top, int width, int height) override;
-    // The primary screen's size, unless a size was set with OverrideDisplaySize.
+    // The size of the main window's screen, unless a size was set with
+    // OverrideDisplaySize.
     int DisplayWidth() const override { return DisplaySize().width(); }
     int DisplayHeight() const override { return DisplaySize().height(); }
-    // The primary screen's.
+    // The main window's screen's.
     double DevicePixelRatio() const override;
 
     void SetCaption(const std::string& caption) override;
@@ -51,6 +54,7 @@ class QtWindowSystem final : public platform::WindowSystem {
   private:
     QWidget& WindowOf(platform::Window window) const;
     QSize DisplaySize() const;
+    QScreen* MainScreen() const;
 
     WindowSet windows_;
     std::optional<QSize> displaySize_;
