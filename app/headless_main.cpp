@@ -186,16 +186,12 @@ bool WriteOutputs(const CommandLine& commandLine, const emu::Machine& machine,
     return written;
 }
 
-// --wav asks for sound, so a set without its waveform PROM cannot give it.
+// --wav asks for sound, so a set without its waveform PROM cannot give it. A
+// set that is not there at all is left to the run's start to report.
 bool CheckWaveformProm(const drivers::GameDriver& driver, const platform::FileSystem& files) {
-    if (emu::FindWaveformProm(files, driver)) return true;
-    std::string paths;
-    for (const std::string& path : emu::WaveformPromPaths(driver))
-        paths += (paths.empty() ? "" : " or ") + files.Resolve(path);
-    std::fprintf(stderr,
-                 "velbor: --wav: the waveform PROM of %s was not found or cannot be read (looked "
-                 "for %s); the game has no sound to record\n",
-                 std::string(driver.ModuleName).c_str(), paths.c_str());
+    const std::string absence = emu::WaveformPromAbsence(files, driver);
+    if (absence.empty()) return true;
+    std::fprintf(stderr, "velbor: --wav: no sound to record: %s\n", absence.c_str());
     return false;
 }
 

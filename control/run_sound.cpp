@@ -15,8 +15,10 @@ bool Machine::SoundWanted() const {
 void Machine::StartRunSound(const drivers::GameDriver& driver) {
     board_->Sound = {};
     sound_.opened = sound_.refused = false;
-    sound_.prom.reset();
-    if (services_.audio != nullptr) sound_.prom = FindWaveformProm(*services_.files, driver);
+    sound_.prom = FindWaveformProm(*services_.files, driver);
+    // The set is complete without it; the silence is noted once a run.
+    if (!sound_.prom && services_.messages)
+        services_.messages->Note("no sound: " + WaveformPromAbsence(*services_.files, driver));
 }
 
 void Machine::PlayFrameSound() {

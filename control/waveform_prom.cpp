@@ -36,4 +36,18 @@ std::optional<pacmanhw::WaveformProm> FindWaveformProm(const platform::FileSyste
     return std::nullopt;
 }
 
+std::string WaveformPromAbsence(const platform::FileSystem& files,
+                                const drivers::GameDriver& driver) {
+    std::string missing;
+    for (const std::string& path : WaveformPromPaths(driver)) {
+        const platform::RomFile file =
+            ReadRomSetFile(files, driver, path, pacmanhw::WaveformPromSize);
+        if (file.location.empty() || file.state == platform::RomFile::State::Found) return {};
+        if (file.state == platform::RomFile::State::Unusable)
+            return file.location + ": " + file.problem;
+        missing += (missing.empty() ? "" : " or ") + file.location;
+    }
+    return missing.empty() ? std::string() : missing + " not found";
+}
+
 }  // namespace emu

@@ -1,6 +1,7 @@
 // The waveform PROM of a game's ROM set: the optional file 82s126.1m, looked
 // for in every folder the driver's single ROM files come from. Without it the
-// board is silent; its absence is never an error of the ROM set.
+// board is silent; its absence is never an error of the ROM set, but each
+// run's start notes it in one line.
 #ifndef VELBOR_CONTROL_WAVEFORM_PROM_H
 #define VELBOR_CONTROL_WAVEFORM_PROM_H
 
@@ -22,6 +23,12 @@ std::vector<std::string> WaveformPromPaths(const drivers::GameDriver& driver);
 // holds and the rest stays 0. Nothing when none can be read.
 std::optional<pacmanhw::WaveformProm> FindWaveformProm(const platform::FileSystem& files,
                                                        const drivers::GameDriver& driver);
+
+// Why a game whose set is found has no sound: "FILE not found" naming each
+// place looked at ("A or B not found"), or "FILE: why" for one that is there
+// but cannot be read. Empty when the PROM is read, or the set is not found.
+std::string WaveformPromAbsence(const platform::FileSystem& files,
+                                const drivers::GameDriver& driver);
 
 }  // namespace emu
 

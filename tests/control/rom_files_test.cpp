@@ -22,6 +22,11 @@ namespace {
 constexpr std::size_t PlaneSize = 0x10000;
 constexpr std::int32_t GraphicsStart = 0x4000, GraphicsEnd = 0x6000;
 
+// The "Missing RomSet" detail of the Pacman set: the lines, then the forms a set may take.
+std::string MissingDetail(const std::string& lines) {
+    return lines + "\n" + emu::RomSetForms(drivers::DriverAt(*drivers::FindDriver("pacman")));
+}
+
 std::vector<std::uint8_t> Pattern(int seed, std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i)
@@ -232,8 +237,8 @@ class RomFilesTest : public MachineTest {
             detail += (detail.empty() ? "" : "\n") + builder.PathOf(entry).string();
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, "Missing RomSet");
-        EXPECT_EQ(messages.shown[0].title, "Error");
-        EXPECT_EQ(messages.shown[0].detail, detail);
+        EXPECT_EQ(messages.shown[0].title, "Pacman");
+        EXPECT_EQ(messages.shown[0].detail, MissingDetail(detail));
         ExpectNothingLoaded();
     }
     void ExpectNothingLoaded() {
@@ -297,9 +302,10 @@ TEST_F(RomFilesTest, ArchivedSetsLoadByteForByteOrNotAtAll) {
         SeedHiScore();
         RunOneFrame();
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].detail, archive.string() +
-                                                " member pacman.6h: holds more than the 4096 bytes "
-                                                "of its ROM entry");
+        EXPECT_EQ(
+            messages.shown[0].detail,
+            MissingDetail(archive.string() +
+                          " member pacman.6h: holds more than the 4096 bytes of its ROM entry"));
         ExpectNothingLoaded();
     }
 }
@@ -332,7 +338,8 @@ TEST_F(UnreadableRomTest, UnreadableSingleFileCountsAsMissing) {
         RunOneFrame();
         const std::string expected =
             builder.PathOf(2).string() + ": cannot be read: Permission denied";
-        const bool reported = messages.shown.size() == 1 && messages.shown[0].detail == expected;
+        const bool reported =
+            messages.shown.size() == 1 && messages.shown[0].detail == MissingDetail(expected);
         const bool untouched = memoryStore.Get("Zepik", "PacmanHiScore", "20104", "lost") == "42";
         if (!reported)
             std::fprintf(stderr, "the unreadable file was not reported as %s\n", expected.c_str());

@@ -61,8 +61,8 @@ class RomLoader : public ::testing::Test {
         ASSERT_EQ(platform.messages.shown.size(), 1u);
         const auto& message = platform.messages.shown[0];
         EXPECT_EQ(message.text, "Missing RomSet");
-        EXPECT_EQ(message.title, "Error");
-        EXPECT_EQ(message.detail, detail);
+        EXPECT_EQ(message.title, "Pacman");
+        EXPECT_EQ(message.detail, detail + "\n" + emu::RomSetForms(Pacman()));
         EXPECT_TRUE(machine.StopRequested());
         EXPECT_TRUE(platform.windows.PlayItemsEnabled());
         EXPECT_FALSE(platform.windows.StopEmulationEnabled());
@@ -217,7 +217,7 @@ TEST_F(RomSearch, NoPlaceHoldingTheSetNamesEachMissingFilePerPlace) {
     detail += "\n" + In(2, PathOf(5));
     ASSERT_EQ(platform.messages.shown.size(), 1u);
     EXPECT_EQ(platform.messages.shown[0].text, "Missing RomSet");
-    EXPECT_EQ(platform.messages.shown[0].detail, detail);
+    EXPECT_EQ(platform.messages.shown[0].detail, detail + "\n" + emu::RomSetForms(Pacman()));
     EXPECT_TRUE(AllOf(0));
     EXPECT_TRUE(machine.StopRequested());
 }

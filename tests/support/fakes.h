@@ -50,6 +50,8 @@ class RecordingMessageBox final : public platform::MessageBox {
               const std::string& detail) override {
         shown.push_back({text, title, detail, icon});
     }
+    std::vector<std::string> notes;  // kept off stderr
+    void Note(const std::string& line) override { notes.push_back(line); }
 };
 
 struct HelpCall {
