@@ -4,10 +4,16 @@
 ; interrupt: it shows the live bits of both input ports and the DIP switches,
 ; counts frames, moves a player sprite with the joystick, bounces four more
 ; sprites, and runs a dot round (coin, then start 1) with a BCD score and a
-; hi-score kept where the games keep theirs. It plays sound as the games do,
-; rewriting the sound generator's registers every frame: a chirp for a coin,
-; a jingle on two voices for a start, a blip for every dot eaten; a screen
-; line shows each voice's waveform, frequency and volume.
+; hi-score kept where the games keep theirs. A round starts with the lives
+; the DIP switches give; a bouncing sprite that catches the player takes one
+; and sends the player back to the start, and the round ends, as the game
+; does, when the last life is lost or the last dot eaten. The game state,
+; the lives and the score sit at the games' own addresses, so that tools
+; reading a game's progress there work on this program too. It plays sound
+; as the games do, rewriting the sound generator's registers every frame: a
+; chirp for a coin, a jingle on two voices for a start, a blip for every dot
+; eaten, a falling tone for a life lost; a screen line shows each voice's
+; waveform, frequency and volume.
 ;
 ; Screen: 28 columns by 36 rows of 8 x 8 tiles. Rows 0-1 and 34-35 are stored
 ; row by row from the right; rows 2-33 column by column from the right, top
@@ -63,6 +69,8 @@ ScoreDigits:    equ 1 * 256 + 1
 HiScoreDigits:  equ 11 * 256 + 1   ; the games' place: the last digit at 0x43ED
 FrameDigits:    equ 21 * 256 + 1
 CreditDigit:    equ 9 * 256 + 35
+LivesLabel:     equ 19 * 256 + 35
+LivesDigit:     equ 25 * 256 + 35
 
 DotFirstColumn: equ 5           ; dots on odd columns 5-23 of even rows 18-30,
 DotLastColumn:  equ 23          ; all within reach of the player's centre
@@ -80,6 +88,7 @@ MoverMinX:      equ 8
 MoverMaxX:      equ 200
 MoverMinY:      equ 104         ; the band between the status line and the dots
 MoverMaxY:      equ 120
+CatchDistance:  equ 12          ; a mover this close on both axes catches the player
 
 ; ---- Work RAM ---------------------------------------------------------------
 Frames:         equ 0x4C00      ; 16-bit count of frame interrupts
@@ -89,10 +98,15 @@ In1:            equ 0x4C04
 Pressed1:       equ 0x4C05
 Dip:            equ 0x4C06
 Credits:        equ 0x4C07
-RoundOn:        equ 0x4C08      ; 1 while a round runs
 DotsLeft:       equ 0x4C09
 Objects:        equ 0x4C10      ; sprite slots 1 to 5, ObjectSize bytes each
 Voices:         equ 0x4C40      ; the three voices, VoiceSize bytes each
+GameState:      equ 0x4E00      ; the games' main state byte, with their values:
+StateBoot:      equ 0           ;   setting up (RAM as cleared)
+StateAttract:   equ 1           ;   no credit, no round
+StateCoined:    equ 2           ;   credits, no round
+StatePlaying:   equ 3           ;   a round runs
+Lives:          equ 0x4E14      ; the games' lives left
 Score:          equ 0x4E80      ; 3 BCD bytes, least significant first
 HiScore:        equ 0x4E88      ; the games' hi-score bytes, same layout
 
@@ -159,6 +173,8 @@ ClearSpriteCoords:
                 djnz ClearSpriteCoords
                 call InitState
                 call DrawScreen
+                ld a, StateAttract
+                ld (GameState), a
                 ld a, 1
                 ld (SoundEnable), a
                 ld a, InterruptTable >> 8
@@ -312,6 +328,8 @@ Texts:
                 db "3 COIN   1 START", 0
                 db 2, 35, LabelPalette
                 db "CREDIT", 0
+                db 19, 35, LabelPalette
+                db "LIVES", 0
                 db 0xFF
 
 ; PutText: the zero-terminated text at IX into the cells from HL on, one
@@ -410,6 +428,7 @@ Interrupt:
                 call MovePlayer
                 call EatDot
                 call MoveMovers
+                call CatchPlayer
                 call PlaceSprites
                 call UpdateSound
                 call DrawLive
@@ -456,16 +475,22 @@ HandleButtons:
                 call StartTune
                 ld a, (Credits)
                 cp 9
-                jr nc, HandleStart
+                jr nc, HandleCoinState
                 inc a
                 ld (Credits), a
+HandleCoinState:
+                ld a, (GameState)
+                cp StateAttract
+                jr nz, HandleStart
+                ld a, StateCoined
+                ld (GameState), a
 HandleStart:
                 ld a, (Pressed1)
                 bit BitStart1, a
                 ret z
-                ld a, (RoundOn)
-                or a
-                ret nz
+                ld a, (GameState)
+                cp StatePlaying
+                ret z
                 ld a, (Credits)
                 or a
                 ret z
@@ -473,8 +498,8 @@ HandleStart:
                 ld (Credits), a
                 ; falls through into StartRound
 
-; StartRound: the jingle, score 0, the player back at the start, a full dot
-; field.
+; StartRound: the jingle, the lives the DIP switches give, score 0, the
+; player back at the start, a full dot field.
 StartRound:
                 ld ix, Voice1
                 ld hl, JingleTune
@@ -482,8 +507,18 @@ StartRound:
                 ld ix, Voice2
                 ld hl, JingleBass
                 call StartTune
-                ld a, 1
-                ld (RoundOn), a
+                ld a, StatePlaying
+                ld (GameState), a
+                ld a, (Dip)             ; bits 2-3: the lives a round starts with
+                rrca
+                rrca
+                and 3
+                ld e, a
+                ld d, 0
+                ld hl, LivesBySwitch
+                add hl, de
+                ld a, (hl)
+                ld (Lives), a
                 xor a
                 ld hl, Score
                 ld (hl), a
@@ -491,11 +526,31 @@ StartRound:
                 ld (hl), a
                 inc hl
                 ld (hl), a
+                call PlayerToStart
+                jp DrawDots
+
+; The lives of DIP switch bits 2-3: 0 one, 1 two, 2 three, 3 five.
+LivesBySwitch:
+                db 1, 2, 3, 5
+
+; PlayerToStart: the player's slot as it starts.
+PlayerToStart:
                 ld hl, InitialObjects
                 ld de, Player
                 ld bc, ObjectSize
                 ldir
-                jp DrawDots
+                ret
+
+; EndRound: back to waiting for a start, or for a coin when no credit is left.
+EndRound:
+                ld a, (Credits)
+                or a
+                ld a, StateAttract
+                jr z, EndRoundState
+                ld a, StateCoined
+EndRoundState:
+                ld (GameState), a
+                ret
 
 ; MovePlayer: each held direction moves the player one pixel, up to the
 ; border, and sets the sprite that shows the direction.
@@ -538,9 +593,9 @@ Directions:
 ; EatDot: during a round the dot in the cell under the player's centre is
 ; eaten for ten points and a blip; the last dot ends the round.
 EatDot:
-                ld a, (RoundOn)
-                or a
-                ret z
+                ld a, (GameState)
+                cp StatePlaying
+                ret nz
                 ld a, (Player + ObjX)
                 add a, 7
                 srl a
@@ -566,9 +621,7 @@ EatDot:
                 ld hl, DotsLeft
                 dec (hl)
                 ret nz
-                xor a
-                ld (RoundOn), a
-                ret
+                jp EndRound
 
 ; AddTen: ten points onto the BCD score.
 AddTen:
@@ -649,6 +702,46 @@ BounceTurn:
                 ld (ix + 2), a
                 ret
 
+; CatchPlayer: during a round a mover whose left and top edges both lie
+; within CatchDistance of the player's takes a life, with a falling tone,
+; and puts the player back at the start, out of the movers' band; the last
+; life lost ends the round.
+CatchPlayer:
+                ld a, (GameState)
+                cp StatePlaying
+                ret nz
+                ld ix, Movers
+                ld b, MoverCount
+CatchPlayerNext:
+                ld a, (Player + ObjX)
+                sub (ix + ObjX)
+                jr nc, CatchPlayerX
+                neg
+CatchPlayerX:
+                cp CatchDistance
+                jr nc, CatchPlayerMiss
+                ld a, (Player + ObjY)
+                sub (ix + ObjY)
+                jr nc, CatchPlayerY
+                neg
+CatchPlayerY:
+                cp CatchDistance
+                jr c, CatchPlayerHit
+CatchPlayerMiss:
+                ld de, ObjectSize
+                add ix, de
+                djnz CatchPlayerNext
+                ret
+CatchPlayerHit:
+                ld ix, Voice2
+                ld hl, LifeLost
+                call StartTune
+                call PlayerToStart
+                ld hl, Lives
+                dec (hl)
+                ret nz
+                jp EndRound
+
 ; PlaceSprites: the objects of slots 1 to 5 into the sprite registers.
 PlaceSprites:
                 ld ix, Objects
@@ -712,6 +805,10 @@ DrawLive:
                 ld bc, CreditDigit
                 call CellAddress
                 ld a, (Credits)
+                ld (hl), a
+                ld bc, LivesDigit
+                call CellAddress
+                ld a, (Lives)
                 ld (hl), a
                 call DrawSound
                 jp DrawStatus
@@ -801,9 +898,9 @@ PutDigitTile:
 ; DrawStatus: the line that tells what the board waits for.
 DrawStatus:
                 ld ix, MessageInsertCoin
-                ld a, (RoundOn)
-                or a
-                jr nz, DrawStatusRound
+                ld a, (GameState)
+                cp StatePlaying
+                jr z, DrawStatusRound
                 ld a, (Credits)
                 or a
                 jr z, DrawStatusPut
@@ -1007,6 +1104,17 @@ JingleBass:                             ; voice 2 under it: C4 G4 C4
 DotBlip:                                ; voice 3
                 db 3, WaveOrgan, 10
                 dw 1500 * 4096 / 6000
+                db 0
+
+LifeLost:                               ; voice 2: falling
+                db 6, WaveSaw, 14
+                dw 880 * 4096 / 6000
+                db 6, WaveSaw, 12
+                dw 660 * 4096 / 6000
+                db 6, WaveSaw, 10
+                dw 440 * 4096 / 6000
+                db 12, WaveSaw, 8
+                dw 220 * 4096 / 6000
                 db 0
 
 ProgramEnd:

@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libarchive-dev zip p7zip-full dbus-daemon
   xdotool x11-apps x11-utils libxcb1-dev openbox x11-xserver-utils
   x11-xkb-utils imagemagick
+  python3-dev python3-pybind11 python3-numpy python3-pytest
 )
 
 missing=()

@@ -1,0 +1,36 @@
+#include "api/observation_windows.h"
+
+#include <algorithm>
+
+namespace velbor_api {
+
+ObservationSurface::ObservationSurface() : drawn_(PictureHeight, 1) {
+    Resize(PictureWidth, PictureHeight);
+}
+
+void ObservationSurface::Clear() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    RowsDrawn(0, height_);
+}
+
+void ObservationSurface::Resize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    std::fill(drawn_.begin(), drawn_.end(), 1);
+}
+
+void ObservationSurface::RowsDrawn(int first, int count) {
+    const int begin = std::clamp(first, 0, PictureHeight);
+    const int end = std::clamp(first + count, begin, PictureHeight);
+    std::fill(drawn_.begin() + begin, drawn_.begin() + end, 1);
+}
+
+bool ObservationSurface::TakeRowDrawn(int y) {
+    if (drawn_[y] == 0) return false;
+    drawn_[y] = 0;
+    return true;
+}
+
+}  // namespace velbor_api
