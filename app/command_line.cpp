@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "drivers/catalogue.h"
 #include "platform/printable.h"
@@ -35,6 +36,48 @@ std::string ModuleNames() {
     }
     return names;
 }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The driver module of that name in any letter case, as the catalogue spells it.
+std::optional<std::string> ModuleNamed(std::string_view name) {
+    for (int index = 0; index < drivers::DriverCount; ++index) {
+        const std::string_view module = drivers::DriverAt(index).ModuleName;
+        if (SameIgnoringCase(module, name)) return std::string(module);
+    }
+    return std::nullopt;
+}
+
+// The options only the window uses; headless runs refuse them rather than
+// ignore them. --scan-lines draws in full screen alone, so headless takes it
+// only with --full-screen.
+constexpr std::array<std::string_view, 3> WindowOnlyOptions{"--scale", "--no-gamepad", "--8-way"};
+
+// The window-only options given to a headless run, named in one line.
+std::string WindowOnlyGiven(const std::set<std::string_view>& given) {
+    std::vector<std::string_view> refused;
+    for (const std::string_view option : WindowOnlyOptions)
+        if (given.count(option)) refused.push_back(option);
+    if (given.count("--scan-lines") && !given.count("--full-screen"))
+        refused.push_back("--scan-lines without --full-screen");
+    std::string names;
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == refused.size() ? " or " : ", ") + std::string(refused[i]);
+    return names;
+}
+
+// Whether the file name ends in ".png", in any letter case.
+bool NamesPng(std::string_view path) {
+    return path.size() >= 4 && SameIgnoringCase(path.substr(path.size() - 4), ".png");
+}
+
+// The codes a headless input line may press: the key map's (4, 3, 2, 1, Ctrl,
+// the arrows, T), Esc and Enter.
+constexpr std::array<int, 12> ScriptKeyCodes{52, 51, 50, 49, 17, 38, 40, 37, 39, 84, 27, 13};
 
 using Apply = bool (*)(CommandLine&, const std::string&, std::string&);
 
@@ -68,11 +111,12 @@ const std::array<Option, 24> Options{{
      }},
     {"--game", true, false,
      [](CommandLine& c, const std::string& value, std::string& error) {
-         if (!drivers::FindDriver(value)) {
+         const auto module = ModuleNamed(value);
+         if (!module) {
              error = "unknown game '" + value + "' (one of " + ModuleNames() + ")";
              return false;
          }
-         c.game = value;
+         c.game = *module;
          return true;
      }},
     {"--rom-dir", true, false,
@@ -120,7 +164,12 @@ const std::array<Option, 24> Options{{
          return true;
      }},
     {"--screenshot", true, true,
-     [](CommandLine& c, const std::string& value, std::string&) {
+     [](CommandLine& c, const std::string& value, std::string& error) {
+         if (!NamesPng(value)) {
+             error = "--screenshot writes PNG: its file name must end in .png, not '" +
+                     platform::Printable(value) + "'";
+             return false;
+         }
          c.screenshotFile = value;
          return true;
      }},
@@ -201,6 +250,14 @@ bool CheckCombination(const CommandLine& line, const std::set<std::string_view>&
         }
         return true;
     }
+    if (const std::string refused = WindowOnlyGiven(given); !refused.empty()) {
+        error = "--headless does not take " + refused + ", which only the window uses";
+        return false;
+    }
+    if (given.count("--no-sound") && given.count("--wav")) {
+        error = "--no-sound and --wav cannot be given together";
+        return false;
+    }
     if (!line.game)
         error = "--headless needs --game MODULE";
     else if (line.frames == 0)
@@ -217,7 +274,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const auto equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
+        const std::string name = argument == "-h" ? "--help" : argument.substr(0, equals);
         const Option* option = FindOption(name);
         if (!option) {
             error = argument.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
@@ -253,7 +310,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
 }
 
 std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text,
-                                                         std::string& error) {
+                                                         std::string& error, long lastFrame) {
     std::vector<ScriptedKey> keys;
     std::istringstream lines(text);
     std::string line;
@@ -269,6 +326,23 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
             !extra.empty()) {
             error = "input line " + std::to_string(number) +
                     ": expected 'FRAME down|up KEYCODE', got '" + platform::Printable(line) + "'";
+            return std::nullopt;
+        }
+        const std::string where = "input line " + std::to_string(number) + ": ";
+        if (std::find(ScriptKeyCodes.begin(), ScriptKeyCodes.end(), *keyCode) ==
+            ScriptKeyCodes.end()) {
+            error = where + "key code " + std::to_string(*keyCode) +
+                    " is none of the keys (49-52, 17, 37-40, 84, 27, 13)";
+            return std::nullopt;
+        }
+        if (!keys.empty() && *frameNumber < keys.back().frame) {
+            error = where + "frame " + std::to_string(*frameNumber) + " comes before frame " +
+                    std::to_string(keys.back().frame) + " of the line before";
+            return std::nullopt;
+        }
+        if (lastFrame > 0 && *frameNumber > lastFrame) {
+            error = where + "frame " + std::to_string(*frameNumber) + " is past the run's " +
+                    std::to_string(lastFrame) + " frames (--frames)";
             return std::nullopt;
         }
         keys.push_back({*frameNumber, direction == "down", static_cast<int>(*keyCode)});

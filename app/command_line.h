@@ -53,10 +53,13 @@ struct ScriptedKey {
     int keyCode = 0;
 };
 
-// Blank lines and lines starting with '#' are skipped. On a bad line returns
-// nothing and sets error to a message naming the line.
+// Blank lines and lines starting with '#' are skipped. A line must press or
+// let go of one of the keys (49-52, 17, 37-40, 84, 27 Esc, 13 Enter), at a
+// frame no earlier than the line before and, with lastFrame (--frames), no
+// later than that. On a bad line returns nothing and sets error to a message
+// naming the line.
 std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text,
-                                                         std::string& error);
+                                                         std::string& error, long lastFrame = 0);
 
 std::string UsageText();
 std::string VersionText();

@@ -133,7 +133,7 @@ bool WriteReplay(const CommandLine& commandLine, emu::Machine& machine) {
     return written;
 }
 
-std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path) {
+std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path, long lastFrame) {
     if (path.empty()) return std::vector<ScriptedKey>{};
     const auto read = platform::ReadWholeFile(path, MaxMachineFile);
     if (const auto* problem = std::get_if<std::string>(&read)) {
@@ -143,7 +143,7 @@ std::optional<std::vector<ScriptedKey>> LoadScript(const std::string& path) {
     }
     const auto& bytes = std::get<0>(read);
     std::string error;
-    auto keys = ParseInputScript({bytes.begin(), bytes.end()}, error);
+    auto keys = ParseInputScript({bytes.begin(), bytes.end()}, error, lastFrame);
     if (!keys)
         std::fprintf(stderr, "velbor: %s: %s\n", platform::Printable(path).c_str(), error.c_str());
     return keys;
@@ -218,7 +218,7 @@ void PrintSummary(std::int64_t frames, double wallSeconds) {
 }  // namespace
 
 int RunHeadless(const CommandLine& commandLine) {
-    auto keys = LoadScript(commandLine.inputFile);
+    auto keys = LoadScript(commandLine.inputFile, commandLine.frames);
     if (!keys) return 2;
 
     headless::HeadlessWindowSystem windows;
