@@ -106,6 +106,13 @@ std::optional<std::uint16_t> InputPlayer::Next() {
     return runs[run_].bits;
 }
 
+bool InputPlayer::Ended() const {
+    std::size_t run = run_;
+    for (std::uint32_t taken = taken_; run < recording_.runs.size(); ++run, taken = 0)
+        if (taken < recording_.runs[run].frames) return false;
+    return true;
+}
+
 void Machine::StartRecording() {
     player_.reset();
     recording_.emplace();
@@ -147,6 +154,14 @@ void Machine::TakeRecordedInput() {
     }
     if (recording_) recording_->Append(InputBits(board_->Input));
     if (rewind_ && !replaying_) KeepForRewind(InputBits(board_->Input));
+}
+
+// Once the last recorded frame has run, the keys it held are let go: a key
+// pressed after it reaches the board in the next frame.
+void Machine::EndFinishedPlayback() {
+    if (!player_ || !player_->Ended()) return;
+    player_.reset();
+    board_->Input = {};
 }
 
 }  // namespace emu

@@ -47,6 +47,8 @@ class InputPlayer {
     explicit InputPlayer(InputRecording recording) : recording_(std::move(recording)) {}
     // The input of the next frame; nothing once the recording has ended.
     std::optional<std::uint16_t> Next();
+    // True once every recorded frame has been taken.
+    bool Ended() const;
     const InputRecording& Recording() const { return recording_; }
 
   private:

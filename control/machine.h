@@ -186,6 +186,7 @@ class Machine {
     RewindRing::Pages WritablePages() const;
     void NoteStore(std::optional<platform::StoreFailure> failure);
     void TakeRecordedInput();
+    void EndFinishedPlayback();
     void StartRunRecording();
     bool PressKey(std::int16_t code);
     void ReleaseKey(std::int16_t code);

@@ -112,6 +112,16 @@ void ReadKeys(Reader& r, KeyboardState& keys) {
     keys.HeldBackRelease = KeySet(r.Number<std::uint16_t>());
 }
 
+// Values no run reaches, which the machine must not be given: the sound
+// filter's level outside the board's 0 .. 675 output steps (in 1 / 2^8 of a
+// step), a frame count below zero or so high that counting on overflows.
+bool Reachable(const MachineState& state) {
+    constexpr std::int32_t MaxDcLevel = 675 << 8;
+    constexpr std::int64_t MaxFrames = std::int64_t{1} << 62;
+    return state.Sound.dcLevel >= 0 && state.Sound.dcLevel <= MaxDcLevel &&
+           state.Run.FramesCompleted >= 0 && state.Run.FramesCompleted < MaxFrames;
+}
+
 // Reads one chunk's payload whole; false when the chunk is not as long as its fields.
 template <class Read>
 bool ReadChunk(std::span<const std::uint8_t> payload, Read read) {
@@ -146,7 +156,7 @@ std::optional<MachineState> ReadChunks(Reader& r) {
         }
         ++found;
     });
-    if (!inFile || !whole || found != 6) return std::nullopt;
+    if (!inFile || !whole || found != 6 || !Reachable(state)) return std::nullopt;
     return state;
 }
 
