@@ -207,8 +207,9 @@ struct CpuResult {
     std::array<std::uint8_t, 0x1000> ram;  // 0x4000-0x4FFF at the end, the same in both runs
 };
 
-// EXECZ80 alone on the same program, an interrupt each frame: with every
-// address plain, or with the board's AccessPlane and handlers (no drawing).
+// The CPU alone on the same program, an interrupt each frame: EXECZ80 with
+// every address plain, or the board's own core with its AccessPlane and
+// handlers (no drawing).
 CpuResult RunCpu(const std::vector<std::uint8_t>& rom, std::int64_t frames, bool handled) {
     const auto board = std::make_unique<pacmanhw::Board>();
     auto& memory = board->MachineMemory;
@@ -219,9 +220,7 @@ CpuResult RunCpu(const std::vector<std::uint8_t>& rom, std::int64_t frames, bool
         std::copy(BoardAccessPlane.begin(), BoardAccessPlane.end(),
                   memory.begin() + Z80AccessPlane);
     board->Latches.InterruptVector = BareVector = 0;
-    const MemoryHandlers handlers =
-        handled ? board->Handlers() : MemoryHandlers{&ReadNothing, &LatchVector, nullptr};
-    const std::uint8_t& vector = handled ? board->Latches.InterruptVector : BareVector;
+    const MemoryHandlers handlers{&ReadNothing, &LatchVector, nullptr};
     Z80Registers registers;
     RESETZ80(&registers);
     std::uint32_t request = 0;
@@ -230,7 +229,11 @@ CpuResult RunCpu(const std::vector<std::uint8_t>& rom, std::int64_t frames, bool
         if (frame == WarmUpFrames) start = Clock::now();
         if (memory[Z80RamPlane + 0x5000] != 0) request |= Z80InterruptBit;
         std::int32_t budget = CyclesPerFrame;
-        EXECZ80(memory.data(), &registers, &handlers, &budget, &request, vector);
+        // The board's own core with handlers, as a run uses it; EXECZ80 for all-plain.
+        if (handled)
+            board->RunCpu(registers, budget, request);
+        else
+            EXECZ80(memory.data(), &registers, &handlers, &budget, &request, BareVector);
     }
     CpuResult result{std::chrono::duration<double>(Clock::now() - start).count(), {}};
     std::copy_n(memory.begin() + Z80RamPlane + 0x4000, result.ram.size(), result.ram.begin());
@@ -351,7 +354,7 @@ int main(int argc, char** argv) {
                 pacmanhw::ScreenWidth * pacmanhw::ScreenHeight);
     PrintRate(options, "board", frames, board);
     PrintRate(options, "CPU with handlers", frames, handled);
-    std::printf("outside EXECZ80     %9.1f %% of the board's frame time\n",
+    std::printf("outside the CPU     %9.1f %% of the board's frame time\n",
                 100.0 * (board - handled) / board);
     if (options.portFree()) {
         PrintRate(options, "bare CPU", frames, bare);
