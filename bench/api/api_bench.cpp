@@ -1,8 +1,7 @@
 // One board through the C library on the board-test program: frames per
 // second with the RGB picture read after every step of four frames, and with
-// no observation read, the two measured in turn. The input changes every few
-// steps, so the player eats dots, is caught and the game ends and is reset,
-// as an agent's episodes go.
+// no observation read, the two measured in turn. Each step takes a random
+// direction or none, as env_bench.py's agent does; a game that ends is reset.
 //   velbor_api_bench [ROM_DIR [FRAMES [ROUNDS]]]
 #include <chrono>
 #include <cstdint>
@@ -23,7 +22,7 @@ double Measure(velbor_board* board, long frames, bool rgb, unsigned& sum) {
     std::uint64_t seed = 12345;
     const auto start = std::chrono::steady_clock::now();
     for (long done = 0; done < frames; done += FrameSkip) {
-        if ((done / FrameSkip) % 8 == 0) seed = seed * 6364136223846793005u + 1442695040888963407u;
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
         if (velbor_step(board, FrameSkip, Inputs[(seed >> 33) % 5]) != VELBOR_OK) std::abort();
         if (rgb) sum += velbor_rgb(board)[(done * 97) % (VELBOR_WIDTH * VELBOR_HEIGHT * 3)];
         if (velbor_game_over(board)) velbor_reset(board);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/test_archives.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -95,15 +96,15 @@ TEST(CommandLineChecks, InputLinesPressKnownKeysInFrameOrderWithinTheRun) {
     };
     const Case cases[] = {
         {"0 down 49\n5 up 49\n5 down 50\n", 10, ""},
-        {"1 down 52\n1 down 17\n1 down 84\n2 down 27\n2 down 13\n3 down 38\n", 0, ""},
+        {"1 down 52\n1 down 17\n1 down 84\n2 down 27\n2 down 13\n3 down 38\n4 down 53\n", 0, ""},
         {"10 down 37\n10 up 38\n10 down 39\n10 up 40\n", 10, ""},  // the last frame is in the run
         {"10 down 49\n10 down 65\n", 0,
-         "input line 2: key code 65 is none of the keys (49-52, 17, 37-40, 84, 27, 13)"},
-        {"# a comment\n\n3 down 53\n", 0,
-         "input line 3: key code 53 is none of the keys (49-52, "
+         "input line 2: key code 65 is none of the keys (49-53, 17, 37-40, 84, 27, 13)"},
+        {"# a comment\n\n3 down 54\n", 0,
+         "input line 3: key code 54 is none of the keys (49-53, "
          "17, 37-40, 84, 27, 13)"},
         {"1 down 0\n", 0,
-         "input line 1: key code 0 is none of the keys (49-52, 17, 37-40, 84, 27, "
+         "input line 1: key code 0 is none of the keys (49-53, 17, 37-40, 84, 27, "
          "13)"},
         {"10 down 49\n20 up 49\n15 down 50\n", 0,
          "input line 3: frame 15 comes before frame 20 of the line before"},
@@ -121,7 +122,7 @@ TEST(CommandLineChecks, InputLinesPressKnownKeysInFrameOrderWithinTheRun) {
 
 struct Outcome {
     int status;
-    std::string err;
+    std::string out, err;
 };
 
 class CheckedProgram : public ::testing::Test {
@@ -129,15 +130,19 @@ class CheckedProgram : public ::testing::Test {
     Outcome Run(const std::vector<std::string>& arguments) {
         std::string command = "'" VELBOR_PROGRAM "'";
         for (const std::string& argument : arguments) command += " '" + argument + "'";
+        const std::string out = (folder.Path() / "stdout").string();
         const std::string err = (folder.Path() / "stderr").string();
-        command += " >/dev/null 2>'" + err + "'";
+        command += " >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
-        std::ifstream file(err);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
     }
     std::string In(const std::string& name) const { return (folder.Path() / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream file(path);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
 
     testing_support::TempDir folder;
 };
@@ -202,6 +207,48 @@ TEST_F(CheckedProgram, AMissingSetIsToldBeforeAnythingAboutSound) {
     EXPECT_EQ(noWav.status, 1);
     EXPECT_EQ(noWav.err,
               "velbor: --wav: no sound to record: " + In("roms") + "/pacman/82s126.1m not found\n");
+}
+
+// --list-roms: a clone kept whole in its own archive is complete from there;
+// one taking the graphics from pacman/ names where each file came from; a
+// set without its sound PROM is complete and says so.
+TEST_F(CheckedProgram, ListRomsSaysWhereEachFileOfAClonesSetCameFrom) {
+    const auto members = [](std::vector<const char*> names) {
+        std::vector<testing_support::ArchiveMember> list;
+        for (const char* name : names) list.push_back({name, std::vector<std::uint8_t>(0x1000)});
+        return list;
+    };
+    const std::string whole = In("whole"), split = In("split");
+    std::filesystem::create_directories(whole);
+    std::filesystem::create_directories(split);
+    testing_support::WriteArchive(
+        whole + "/pacmanm.zip", testing_support::ArchiveFormat::Zip,
+        members({"pacman.6e", "pacman.6f", "pacman.6h", "pacman.6j", "pacman.5e", "pacman.5f"}));
+    testing_support::WriteArchive(split + "/pacmanm.zip", testing_support::ArchiveFormat::Zip,
+                                  members({"pacman.6e", "pacman.6f", "pacman.6h", "pacman.6j"}));
+    for (const char* name : {"pacman.5e", "pacman.5f"})
+        folder.Write(std::string("split/pacman/") + name, std::vector<std::uint8_t>(0x1000));
+
+    const Outcome wholeList = Run({"--list-roms", "--rom-dir", whole});
+    const std::string complete = "\npacmanm   complete: " + whole + "/pacmanm.zip\n";
+    const std::size_t at = wholeList.out.find(complete);
+    ASSERT_NE(at, std::string::npos) << wholeList.out;
+    EXPECT_NE(wholeList.out.compare(at + complete.size(), 2, "  "), 0)
+        << "a set from one archive lists no files";
+    EXPECT_NE(
+        wholeList.out.find("\npacmanm   no sound: " + whole + "/pacmanm.zip member 82s126.1m or " +
+                           whole + "/pacman/82s126.1m not found\n"),
+        std::string::npos)
+        << wholeList.out;
+    EXPECT_TRUE(wholeList.err.empty()) << wholeList.err;
+
+    const Outcome splitList = Run({"--list-roms", "--rom-dir", split});
+    std::string sources = "\npacmanm   complete: " + split + "/pacmanm.zip, " + split + "/pacman\n";
+    for (const char* name : {"pacman.6e", "pacman.6f", "pacman.6h", "pacman.6j"})
+        sources += "          " + split + "/pacmanm.zip member " + name + "\n";
+    for (const char* name : {"pacman.5e", "pacman.5f"})
+        sources += "          " + split + "/pacman/" + name + "\n";
+    EXPECT_NE(splitList.out.find(sources), std::string::npos) << splitList.out;
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The vector environment's thread pool without Python: the same seeds give
+// the same results on any number of threads, a board that ended is reset by
+// its next step, and send and wait pair up. Also run under ThreadSanitizer.
+#include "api/python/vector_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using velbor_python::Batch;
+using velbor_python::Options;
+using velbor_python::VectorEnvironment;
+
+constexpr int Boards = 5;
+
+struct Results {
+    std::vector<std::uint8_t> observations;
+    std::vector<double> rewards;
+    std::vector<std::uint8_t> ends;  // terminated * 2 + truncated
+    std::vector<std::int64_t> frames;
+    bool operator==(const Results&) const = default;
+};
+
+Options BoardTest(velbor_python::Observation observation) {
+    Options options;
+    options.game = "pacman";
+    options.romDirectory = BOARDTEST_ROM_DIR;
+    options.observation = observation;
+    options.noopMax = 8;
+    return options;
+}
+
+// 120 steps, the actions mostly up, so that boards end and are reset.
+Results Steps(int threads, velbor_python::Observation observation) {
+    VectorEnvironment vector(Boards, BoardTest(observation), 40, threads);
+    EXPECT_EQ(vector.Threads(), threads);
+    const std::size_t size = vector.At(0).ObservationSize();
+    Results results;
+    double rewards[Boards];
+    bool terminated[Boards], truncated[Boards];
+    std::int64_t frames[Boards], scores[Boards];
+    std::int32_t lives[Boards];
+    const Batch out{rewards, terminated, truncated, frames, lives, scores};
+    const auto keep = [&] {
+        results.observations.insert(results.observations.end(), vector.Observations(),
+                                    vector.Observations() + size * Boards);
+        for (int i = 0; i < Boards; ++i) {
+            results.rewards.push_back(rewards[i]);
+            results.ends.push_back(static_cast<std::uint8_t>(terminated[i] * 2 + truncated[i]));
+            results.frames.push_back(frames[i]);
+        }
+    };
+    vector.Reset(std::nullopt, out);
+    keep();
+    std::uint64_t draw = 9;
+    for (int step = 0; step < 120; ++step) {
+        std::vector<int> actions;
+        for (int i = 0; i < Boards; ++i) {
+            draw = draw * 6364136223846793005u + 1442695040888963407u;
+            actions.push_back((draw >> 60) < 10 ? 1 : static_cast<int>((draw >> 33) % 5));
+        }
+        vector.Send(actions, out);
+        vector.Wait();
+        keep();
+    }
+    return results;
+}
+
+TEST(VectorEnvironment, AnyThreadCountGivesTheSameResults) {
+    for (const auto observation :
+         {velbor_python::Observation::Rgb, velbor_python::Observation::Grey84}) {
+        const Results one = Steps(1, observation);
+        int ended = 0;
+        for (const std::uint8_t end : one.ends) ended += end != 0;
+        EXPECT_GE(ended, 2) << "boards end on the way";
+        EXPECT_TRUE(Steps(3, observation) == one);
+        EXPECT_TRUE(Steps(Boards, observation) == one);
+    }
+}
+
+TEST(VectorEnvironment, AnEndedBoardIsResetByItsNextStep) {
+    VectorEnvironment vector(2, BoardTest(velbor_python::Observation::Ram), 1, 2);
+    double rewards[2];
+    bool terminated[2], truncated[2];
+    std::int64_t frames[2], scores[2];
+    std::int32_t lives[2];
+    const Batch out{rewards, terminated, truncated, frames, lives, scores};
+    vector.Reset(std::nullopt, out);
+    int steps = 0;
+    do {
+        vector.Send({1, 0}, out);
+        vector.Wait();
+    } while (!terminated[0] && ++steps < 3000);
+    ASSERT_TRUE(terminated[0]);
+    EXPECT_EQ(lives[0], 0);
+    EXPECT_FALSE(terminated[1]);
+    vector.Send({1, 0}, out);
+    vector.Wait();
+    EXPECT_FALSE(terminated[0]);
+    EXPECT_EQ(rewards[0], 0);
+    EXPECT_EQ(lives[0], 3);
+    EXPECT_LE(frames[0], 8) << "the no-op start of the new episode";
+    EXPECT_GT(frames[1], frames[0]);
+}
+
+TEST(VectorEnvironment, SendAndWaitPairUp) {
+    VectorEnvironment vector(2, BoardTest(velbor_python::Observation::Ram), 1, 2);
+    double rewards[2];
+    bool terminated[2], truncated[2];
+    std::int64_t frames[2], scores[2];
+    std::int32_t lives[2];
+    const Batch out{rewards, terminated, truncated, frames, lives, scores};
+    EXPECT_THROW(vector.Wait(), std::logic_error);
+    vector.Send({0, 0}, out);
+    EXPECT_THROW(vector.Send({0, 0}, out), std::logic_error);
+    vector.Wait();
+    EXPECT_THROW(vector.Send({0}, out), std::invalid_argument);
+    EXPECT_THROW(vector.Send({0, 7}, out), std::invalid_argument);
+}
+
+}  // namespace
