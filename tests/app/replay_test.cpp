@@ -57,6 +57,11 @@ class Replay : public ::testing::Test {
         auto changed = image;
         changed.back() ^= 1;  // in the sprite graphics
         folder.Write("changed/pacman.rom", changed);
+        // The sound PROM where each set's game looks for it, so no run notes its absence.
+        const auto prom = ReadBytes(std::string(BOARDTEST_DIR) + "/pacman/82s126.1m");
+        ASSERT_FALSE(prom.empty());
+        for (const char* place : {"roms/pacman/", "roms/pacmanx/", "changed/pacman/"})
+            folder.Write(std::string(place) + "82s126.1m", prom);
     }
 
     Outcome Run(const std::vector<std::string>& arguments) {

@@ -45,6 +45,7 @@ if [ "$mode" = record ]; then
     xdotool keyup Left
     sleep 0.5
     xdotool keyup Up
+    sleep 4  # past the hi-score restore, nine seconds into the run
     key Right Down p F2
     sleep 2.5  # the message fades
     shot final

@@ -29,6 +29,7 @@ using xvfbtest::RunProgram;
 
 constexpr int PictureHeight = 288;
 constexpr std::size_t FramesCell = 0x4C00;  // the program's 16-bit count of frame interrupts
+constexpr std::size_t HiScoreCell = 0x4E88;
 
 // A cell's ink: which of its 8 x 8 pixels are not black.
 std::bitset<64> Ink(const QImage& picture, int column, int row) {
@@ -154,6 +155,12 @@ TEST_F(XvfbPlayKeysTest, EachPlayKeyDoesWhatItSaysOnTheFrameCounterAndInItsFiles
 }
 
 TEST_F(XvfbPlayKeysTest, ARecordingMadeInTheWindowReplaysHeadlessToTheSameRamAndPicture) {
+    // The window restores the hi-score of its settings store ("1250"), the
+    // replay has another in its own: the recording carries the restored bytes.
+    testing_support::WriteText(In("Zepik/Zepik.ini").toStdString(),
+                               "[PacmanHiScore]\n20104=80\n20105=18\n20106=0\n");
+    testing_support::WriteText(In("replay.ini").toStdString(),
+                               "[PacmanHiScore]\n20104=144\n20105=120\n20106=3\n");
     ASSERT_EQ(Play({"record", VELBOR_PROGRAM, BOARDTEST_DIR, folder_.path()}), 0);
     QFile status(In("status"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
@@ -172,6 +179,7 @@ TEST_F(XvfbPlayKeysTest, ARecordingMadeInTheWindowReplaysHeadlessToTheSameRamAnd
     const auto state = State("data/velbor/states/pacman/0.state");
     ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->Run.FramesCompleted, frames);
+    EXPECT_EQ(state->Ram[HiScoreCell + 1], 0x12) << "the window's run restored its hi-score";
 
     ASSERT_EQ(RunProgram(VELBOR_PROGRAM,
                          {"--headless", "--game", "pacman", "--rom-dir", BOARDTEST_DIR, "--play",
