@@ -4,7 +4,9 @@ actions at 0.25: one board through the C library (velbor_api_bench, run
 between the Python runs so that the two are compared under the same load),
 one Env in Python, and VectorEnv on 1, 4 and all usable cores with its
 scaling efficiency (frames per second over the one-thread rate times the
-threads). Random actions; a finished episode is reset.
+threads). For the machine's own share of that, as many copies of the C
+benchmark as cores run at once, each its own process. Random actions; a
+finished episode is reset.
 
     python3 env_bench.py --c-bench PATH --rom-dir DIR [--seconds S] [--rounds N]
 """
@@ -61,6 +63,15 @@ def c_rate(c_bench, rom_dir, frames):
     return float(re.search(r"best: (\d+) frames/s with RGB", out).group(1))
 
 
+def parallel_c_rate(c_bench, rom_dir, frames, copies):
+    runs = [
+        subprocess.Popen([c_bench, rom_dir, str(frames), "1"], stdout=subprocess.PIPE, text=True)
+        for _ in range(copies)
+    ]
+    outs = [run.communicate()[0] for run in runs]
+    return sum(float(re.search(r"best: (\d+) frames/s with RGB", out).group(1)) for out in outs)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--c-bench", required=True)
@@ -94,6 +105,13 @@ def main():
             f"VectorEnv {threads} threads x {args.boards_per_thread} boards: {best:,.0f} frames/s, "
             f"scaling efficiency {best / (threads * one):.0%}"
         )
+    frames = int(args.seconds * 100_000)
+    alone = c_rate(args.c_bench, args.rom_dir, frames)
+    together = parallel_c_rate(args.c_bench, args.rom_dir, frames, cores)
+    print(
+        f"{cores} C benchmark processes at once: {together:,.0f} frames/s, "
+        f"{together / (cores * alone):.0%} of {cores} times one alone ({alone:,.0f})"
+    )
     print(
         f"best: C library {max(c_rates):,.0f}, Env {max(env_rates):,.0f} frames/s "
         f"({max(env_rates) / max(c_rates):.0%})"
