@@ -8,9 +8,12 @@
 #define VELBOR_CONTROL_MACHINE_H
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -139,6 +142,21 @@ class Machine {
     void HandleKeyUp(std::int16_t keyCode, std::int16_t shift);
     void ReleaseHeldKeys();
     void EndKeyFrame();
+    // The virtual-key codes that work a game key from now on, in place of
+    // those it had (at most MaxCodesPerKey are kept; none leaves it unbound).
+    void BindKey(GameKey key, std::span<const std::int16_t> codes);
+    const KeyCodes& BoundCodes(GameKey key) const { return keyCodes_[RowOf(key).flag]; }
+
+    // ---- DIP switches ----
+    // The switch byte a game's runs start with from its next StartRun on; a
+    // game never set starts with pacmanhw::DefaultDipSwitches.
+    void SetDipSwitches(std::string_view moduleName, std::uint8_t value) {
+        dipSwitches_.insert_or_assign(std::string(moduleName), value);
+    }
+    std::uint8_t DipSwitchesOf(std::string_view moduleName) const {
+        const auto found = dipSwitches_.find(moduleName);
+        return found == dipSwitches_.end() ? pacmanhw::DefaultDipSwitches : found->second;
+    }
 
     // ---- pads (gamepad_input.cpp) ----
     void InstallGamepads(platform::Gamepads* pads, StickWays ways);
@@ -190,6 +208,7 @@ class Machine {
     void StartRunRecording();
     bool PressKey(std::int16_t code);
     void ReleaseKey(std::int16_t code);
+    void ReleaseFlag(std::size_t flag);
     bool SoundWanted() const;
     std::int64_t SlotTicks() const;
     bool SleepUntil(std::int64_t sleepEnd, std::int64_t& now);
@@ -202,6 +221,8 @@ class Machine {
     const drivers::GameDriver* driver_;
     FramePacing pacing_;
     KeyboardState keys_;
+    KeyCodeMap keyCodes_ = DefaultKeyCodes;
+    std::map<std::string, std::uint8_t, std::less<>> dipSwitches_;
     GamepadState pads_;
     DisplayMode display_;
     StoreOutcome store_;

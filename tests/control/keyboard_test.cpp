@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "control/emu.h"
 #include "drivers/catalogue.h"
@@ -21,10 +22,11 @@ struct MappedKey {
     bool InputState::*flag;
 };
 
-constexpr std::array<MappedKey, 10> KeyMap{{
+constexpr std::array<MappedKey, 11> KeyMap{{
     {49, &InputState::Key1},
     {50, &InputState::Key2},
     {51, &InputState::Key3},
+    {53, &InputState::Key3},  // 5 inserts a coin as 3 does
     {52, &InputState::Key4},
     {17, &InputState::KeyCtrl},
     {38, &InputState::KeyUp},
@@ -34,9 +36,14 @@ constexpr std::array<MappedKey, 10> KeyMap{{
     {84, &InputState::KeyT},
 }};
 
+constexpr std::array<bool InputState::*, 10> Flags{
+    &InputState::Key1,     &InputState::Key2,  &InputState::Key3,    &InputState::Key4,
+    &InputState::KeyCtrl,  &InputState::KeyUp, &InputState::KeyDown, &InputState::KeyLeft,
+    &InputState::KeyRight, &InputState::KeyT};
+
 int KeysHeld(const InputState& input) {
     int held = 0;
-    for (const MappedKey& key : KeyMap) held += input.*key.flag ? 1 : 0;
+    for (bool InputState::*flag : Flags) held += input.*flag ? 1 : 0;
     return held;
 }
 
@@ -71,17 +78,77 @@ TEST_F(Keyboard, KeysHeldTogetherStayHeldTogether) {
 }
 
 TEST_F(Keyboard, UnmappedKeysDoNothing) {
-    for (const std::int16_t code : {0, 48, 53, 96, 97, 65, 16, 13, 27}) {
+    for (const std::int16_t code : {0, 48, 54, 96, 97, 65, 16, 13, 27}) {
         machine.HandleKeyUp(code, 0);
         EXPECT_EQ(HeldCount(), 0) << "key " << code;
     }
-    for (const std::int16_t code : {0, 48, 53, 96, 97, 65, 16}) {
+    for (const std::int16_t code : {0, 48, 54, 96, 97, 65, 16}) {
         machine.HandleKeyDown(code, 0);
         EXPECT_EQ(HeldCount(), 0) << "key " << code;
         EXPECT_FALSE(machine.StopRequested());
         EXPECT_FALSE(machine.TakeStartRequest()) << "key " << code;
     }
     EXPECT_TRUE(platform.messages.shown.empty());
+}
+
+// A game key bound to other keys works from them alone; a key it takes from
+// another game key or from a key no game reads (4, Ctrl, T) works it only,
+// and goes back to that key once no game key holds it.
+TEST_F(Keyboard, ABoundGameKeyWorksFromItsNewKeysAlone) {
+    using emu::GameKey;
+    struct Binding {
+        GameKey key;
+        std::vector<std::int16_t> codes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Binding> bindings;  // applied in order, on a fresh machine
+        std::int16_t code;
+        bool InputState::*flag;  // nullptr: the key works nothing
+    };
+    const std::vector<Case> cases{
+        {"start 1 moved to Q", {{GameKey::Start1, {81}}}, 81, &InputState::Key1},
+        {"start 1's old key", {{GameKey::Start1, {81}}}, 49, nullptr},
+        {"coin on 4 and 5", {{GameKey::Coin, {52, 53}}}, 52, &InputState::Key3},
+        {"3 after the coin left it", {{GameKey::Coin, {52, 53}}}, 51, nullptr},
+        {"4 back once the coin left it",
+         {{GameKey::Coin, {52}}, {GameKey::Coin, {51}}},
+         52,
+         &InputState::Key4},
+        {"up on start 1's old key",
+         {{GameKey::Start1, {81}}, {GameKey::Up, {49}}},
+         49,
+         &InputState::KeyUp},
+        {"a key taken from another game key",
+         {{GameKey::Left, {65}}, {GameKey::Right, {65}}},
+         65,
+         &InputState::KeyRight},
+        {"T taken by down", {{GameKey::Down, {84}}}, 84, &InputState::KeyDown},
+        {"Ctrl kept when untouched", {{GameKey::Down, {84}}}, 17, &InputState::KeyCtrl},
+        {"no key left", {{GameKey::Start2, {}}}, 50, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestPlatform own;
+        for (const Binding& binding : c.bindings) own.machine.BindKey(binding.key, binding.codes);
+        own.machine.HandleKeyDown(c.code, 0);
+        const InputState& held = own.machine.Board().Input;
+        EXPECT_EQ(KeysHeld(held), c.flag ? 1 : 0);
+        if (c.flag) {
+            EXPECT_TRUE(held.*c.flag);
+        }
+        own.machine.HandleKeyUp(c.code, 0);
+        EXPECT_EQ(KeysHeld(held), 0);
+    }
+}
+
+TEST_F(Keyboard, BindingAHeldGameKeyLetsItGo) {
+    machine.HandleKeyDown(49, 0);
+    ASSERT_TRUE(input.Key1);
+    const std::array<std::int16_t, 1> q{81};
+    machine.BindKey(emu::GameKey::Start1, q);
+    EXPECT_FALSE(input.Key1);
+    EXPECT_EQ(machine.BoundCodes(emu::GameKey::Start1), (emu::KeyCodes{81, 0, 0, 0}));
 }
 
 TEST_F(Keyboard, EscStopsAndPutsTheMenusIdleButKeepsTheCaption) {
