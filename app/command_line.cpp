@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drivers/catalogue.h"
+#include "drivers/dip_switches.h"
 #include "platform/printable.h"
 #include "velbor_version.h"
 
@@ -75,9 +76,9 @@ bool NamesPng(std::string_view path) {
     return path.size() >= 4 && SameIgnoringCase(path.substr(path.size() - 4), ".png");
 }
 
-// The codes a headless input line may press: the key map's (4, 3, 2, 1, Ctrl,
-// the arrows, T), Esc and Enter.
-constexpr std::array<int, 12> ScriptKeyCodes{52, 51, 50, 49, 17, 38, 40, 37, 39, 84, 27, 13};
+// The codes a headless input line may press: the key map's (4, 3 and 5, 2, 1,
+// Ctrl, the arrows, T), Esc and Enter.
+constexpr std::array<int, 13> ScriptKeyCodes{52, 51, 53, 50, 49, 17, 38, 40, 37, 39, 84, 27, 13};
 
 using Apply = bool (*)(CommandLine&, const std::string&, std::string&);
 
@@ -88,7 +89,7 @@ struct Option {
     Apply apply;
 };
 
-const std::array<Option, 24> Options{{
+const std::array<Option, 26> Options{{
     {"--help", false, false,
      [](CommandLine& c, const std::string&, std::string&) {
          c.mode = CommandLine::Mode::Help;
@@ -126,6 +127,8 @@ const std::array<Option, 24> Options{{
      }},
     {"--throttle", false, false,
      [](CommandLine& c, const std::string&, std::string&) { return c.throttle = true; }},
+    {"--no-throttle", false, false,
+     [](CommandLine& c, const std::string&, std::string&) { return c.noThrottle = true; }},
     {"--skip-frame", false, false,
      [](CommandLine& c, const std::string&, std::string&) { return c.skipFrame = true; }},
     {"--scan-lines", false, false,
@@ -144,6 +147,14 @@ const std::array<Option, 24> Options{{
              return false;
          }
          c.scale = scale ? static_cast<int>(*scale) : CommandLine::ScaleAuto;
+         return true;
+     }},
+    {"--dip", true, false,
+     [](CommandLine& c, const std::string& value, std::string&) {
+         if (value == "help")
+             c.dipHelp = true;
+         else
+             c.dipSettings.push_back(value);
          return true;
      }},
     {"--no-sound", false, false,
@@ -224,8 +235,29 @@ bool CheckCombination(const CommandLine& line, const std::set<std::string_view>&
         error = "--help and --version take no other options";
         return false;
     }
+    if (line.dipHelp) {
+        if (given.size() > 1 + given.count("--game") || !line.dipSettings.empty()) {
+            error = "--dip help takes no other option than --game";
+            return false;
+        }
+        return true;
+    }
     if (given.count("--list-roms") && given.size() > 1 + given.count("--rom-dir")) {
         error = "--list-roms takes no other option than --rom-dir";
+        return false;
+    }
+    if (!line.dipSettings.empty()) {
+        if (!line.game) {
+            error = "--dip needs --game MODULE";
+            return false;
+        }
+        const drivers::GameDriver& driver = drivers::DriverAt(*drivers::FindDriver(*line.game));
+        for (const std::string& setting : line.dipSettings) {
+            if (!drivers::ApplyDipSetting(driver, 0, setting, error)) return false;
+        }
+    }
+    if (given.count("--throttle") && given.count("--no-throttle")) {
+        error = "--throttle and --no-throttle cannot be given together";
         return false;
     }
     if (given.count("--record") && given.count("--play")) {
@@ -281,7 +313,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                                                 : "unexpected argument '" + argument + "'";
             return std::nullopt;
         }
-        if (!given.insert(option->name).second) {
+        if (!given.insert(option->name).second && option->name != "--dip") {
             error = name + " given twice";
             return std::nullopt;
         }
@@ -306,6 +338,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         if (!option->apply(line, value, error)) return std::nullopt;
     }
     if (!CheckCombination(line, given, error)) return std::nullopt;
+    if (line.dipHelp) line.mode = CommandLine::Mode::DipHelp;
     return line;
 }
 
@@ -332,7 +365,7 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
         if (std::find(ScriptKeyCodes.begin(), ScriptKeyCodes.end(), *keyCode) ==
             ScriptKeyCodes.end()) {
             error = where + "key code " + std::to_string(*keyCode) +
-                    " is none of the keys (49-52, 17, 37-40, 84, 27, 13)";
+                    " is none of the keys (49-53, 17, 37-40, 84, 27, 13)";
             return std::nullopt;
         }
         if (!keys.empty() && *frameNumber < keys.back().frame) {
@@ -351,14 +384,16 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
 }
 
 std::string UsageText() {
-    return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle] [--skip-frame]\n"
-           "              [--scan-lines] [--full-screen] [--scale N|auto] [--no-sound]\n"
-           "              [--no-gamepad] [--8-way] [--record FILE | --play FILE]\n"
+    return "usage: velbor [--game MODULE] [--rom-dir DIR] [--throttle | --no-throttle]\n"
+           "              [--skip-frame] [--scan-lines] [--full-screen] [--scale N|auto]\n"
+           "              [--no-sound] [--no-gamepad] [--8-way] [--dip NAME=VALUE]...\n"
+           "              [--record FILE | --play FILE]\n"
            "       velbor --headless --game MODULE --frames N [--rom-dir DIR] [--input FILE]\n"
            "              [--screenshot FILE.png] [--dump-ram FILE] [--settings FILE]\n"
            "              [--wav FILE.wav] [--load-state FILE] [--save-state FILE]\n"
-           "              [--record FILE | --play FILE]\n"
+           "              [--record FILE | --play FILE] [--throttle] [--dip NAME=VALUE]...\n"
            "       velbor --list-roms [--rom-dir DIR]\n"
+           "       velbor --dip help [--game MODULE]\n"
            "       velbor --help | --version\n"
            "\n"
            "  --game MODULE        start that game at once: " +
@@ -369,7 +404,9 @@ std::string UsageText() {
            "                       installed share/velbor/roms); a folder F may be F.zip or F.7z\n"
            "  --list-roms          say where each game's ROM set is, or every file it lacks\n"
            "  --throttle           hold the game to 60 frames a second, the board's own speed;\n"
-           "                       with the game's sound PROM (82s126.1m) it plays sound\n"
+           "                       with the game's sound PROM (82s126.1m) it plays sound (the\n"
+           "                       desktop program's default; headless runs go flat out)\n"
+           "  --no-throttle        run the desktop program flat out, silent\n"
            "  --skip-frame         draw every other frame only\n"
            "  --scan-lines         double-size picture with scan lines in full screen\n"
            "  --full-screen        switch to full screen once the game runs; F11 switches\n"
@@ -381,6 +418,8 @@ std::string UsageText() {
            "                       pixels; auto: the largest that fits the screen), and\n"
            "                       full screen at the largest whole factor that fits\n"
            "  --no-sound           keep silent\n"
+           "  --dip NAME=VALUE     set one of the game's DIP switches for this run (with\n"
+           "                       --game; repeatable); --dip help lists them\n"
            "  --record FILE        write the input of every frame from power-on as a\n"
            "                       recording, which --play replays to the same picture\n"
            "  --play FILE          play a recording back (the keys do nothing until it ends)\n"
@@ -402,8 +441,23 @@ std::string UsageText() {
            "finds no waveform PROM, a state or recording is refused or an output file\n"
            "cannot be written; 2 for a bad command\n"
            "line or input file; 3 when the run's hi-score could not be stored in the\n"
-           "--settings file (stderr says why). --list-roms: 0 when all eight sets are\n"
-           "complete, 1 otherwise.\n";
+           "--settings file (stderr says why). --list-roms: 0 when all nine sets are\n"
+           "complete, 1 otherwise.\n"
+           "\n"
+           "The desktop program keeps the player's settings (scale, full screen, throttle,\n"
+           "sound, volume, pad, keys, DIP switches) in $XDG_CONFIG_HOME/velbor/velbor.ini;\n"
+           "the options above override them for one run.\n";
+}
+
+std::string DipHelpText(const CommandLine& commandLine) {
+    std::string text;
+    for (int index = 0; index < drivers::DriverCount; ++index) {
+        const drivers::GameDriver& driver = drivers::DriverAt(index);
+        if (commandLine.game && *commandLine.game != driver.ModuleName) continue;
+        text += drivers::DipSwitchHelp(driver);
+    }
+    return text +
+           "Set one with --dip NAME=VALUE (repeatable), e.g. --dip Lives=5 --dip Bonus=none.\n";
 }
 
 std::string VersionText() {

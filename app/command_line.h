@@ -10,12 +10,13 @@
 namespace app {
 
 struct CommandLine {
-    enum class Mode { Desktop, Headless, Help, Version, ListRoms };
+    enum class Mode { Desktop, Headless, Help, Version, ListRoms, DipHelp };
     Mode mode = Mode::Desktop;
 
     std::optional<std::string> game;  // driver module name
     std::string romDirectory;         // empty: the search path
-    bool throttle = false;
+    bool throttle = false;            // --throttle: on for this run
+    bool noThrottle = false;          // --no-throttle: off for this run
     bool skipFrame = false;
     bool scanLines = false;
     bool fullScreen = false;
@@ -26,6 +27,10 @@ struct CommandLine {
     static constexpr int ScaleAuto = -1;
     int scale = 0;
     bool noSound = false;
+    // --dip NAME=VALUE, in order: the game's DIP switches for this run only,
+    // over the kept ones; each checked against the game's switch table.
+    std::vector<std::string> dipSettings;
+    bool dipHelp = false;    // --dip help: list the switches (mode DipHelp)
     std::string recordFile;  // the run's input from power-on, as a recording
     std::string playFile;    // a recording played back
 
@@ -62,6 +67,8 @@ std::optional<std::vector<ScriptedKey>> ParseInputScript(const std::string& text
                                                          std::string& error, long lastFrame = 0);
 
 std::string UsageText();
+// --dip help: the switches of the --game, or of every game.
+std::string DipHelpText(const CommandLine& commandLine);
 std::string VersionText();
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// The desktop program: the Qt application, StartUp, the command line's
-// starting options and game, then the event loop until the main window closes.
+// The desktop program: the Qt application, the player's kept settings,
+// StartUp, the command line's starting options (over the kept ones, for this
+// run) and game, then the event loop until the main window closes.
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,22 +21,27 @@
 
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
+#include "app/start_settings.h"
 #include "app/stop_signals.h"
 #include "control/machine.h"
 #include "drivers/catalogue.h"
 #include "platform/printable.h"
+#include "platform/qt/qt_settings_store.h"
 #include "platform/sdl/audio_output_sdl.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/whole_file.h"
 #include "ui/artwork.h"
+#include "ui/kept_settings.h"
 #include "ui/startup.h"
+#include "ui/volume_keys.h"
 
 namespace app {
 
 namespace {
-void ApplyStartingOptions(const CommandLine& commandLine, emu::Machine& machine) {
+void ApplyStartingOptions(const CommandLine& commandLine, const StartSettings& start,
+                          emu::Machine& machine) {
     emu::EmulatorSettings& settings = machine.Settings();
-    settings.Throttle = commandLine.throttle && machine.PacingAvailable();
+    settings.Throttle = start.throttle && machine.PacingAvailable();
     settings.SkipFrame = commandLine.skipFrame;
     settings.ScanLines = commandLine.scanLines;
 }
@@ -167,13 +173,21 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QGuiApplication::setDesktopFileName("velbor");
     QApplication::setWindowIcon(QPixmap::fromImage(ui::ProgramIcon(32)));
 
+    // $XDG_CONFIG_HOME/velbor/velbor.ini; each change is written at once, as
+    // the program ends without returning here.
+    qtplatform::QtSettingsStore keptStore;
+    ui::KeptSettingsFile kept(keptStore);
+    const StartSettings start = DesktopStart(kept.Settings(), commandLine);
+
     sdlplatform::SdlAudioOutput speaker;  // outlives the desktop that uses it
+    speaker.SetVolume(kept.Settings().volume);
+    speaker.SetMuted(kept.Settings().muted);
     ui::StartOptions options;
     options.romDirectory = commandLine.romDirectory;
     options.romPlaces = RomPlaces(commandLine);
-    options.scaleToFit = commandLine.scale == CommandLine::ScaleAuto;
-    options.scale = options.scaleToFit ? 0 : commandLine.scale;
-    if (!commandLine.noSound) options.audio = &speaker;
+    options.scaleToFit = start.scaleToFit;
+    options.scale = start.scale;
+    if (start.sound) options.audio = &speaker;
     // Closing the window ends the program at once, with a signal's status when one closed it.
     options.endProgram = [] { std::_Exit(ExitStatusAfterSignal(EXIT_SUCCESS)); };
     const auto desktop = ui::StartUp(std::move(options));
@@ -182,18 +196,35 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
     QSocketNotifier stopSignal(StopSignalDescriptor(), QSocketNotifier::Read);
     QObject::connect(&stopSignal, &QSocketNotifier::activated,
                      [&desktop = *desktop] { desktop.MainWindow().close(); });
-    ApplyStartingOptions(commandLine, machine);
+    ApplyStartingOptions(commandLine, start, machine);
+    ui::ApplyToMachine(kept.Settings(), machine);
+    if (game) {
+        const drivers::GameDriver& driver = drivers::DriverAt(*game);
+        const std::string module(driver.ModuleName);
+        machine.SetDipSwitches(module, DipSwitchesForRun(kept.Settings().DipSwitchesOf(module),
+                                                         driver, commandLine.dipSettings));
+    }
+    desktop->MainWindow().KeepSettingsIn(&kept);
+    const ui::VolumeKeys volumeKeys(desktop->MainWindow(), desktop->FullScreenWindow(),
+                                    {kept.Settings().volume, kept.Settings().muted},
+                                    [&speaker, &kept](const ui::Volume& level) {
+                                        speaker.SetVolume(level.percent);
+                                        speaker.SetMuted(level.muted);
+                                        ui::KeptSettings settings = kept.Settings();
+                                        settings.volume = level.percent;
+                                        settings.muted = level.muted;
+                                        kept.Keep(settings);
+                                    });
     std::optional<sdlplatform::SdlGamepads> pads;
     if (!commandLine.noGamepad) pads.emplace();
     machine.InstallGamepads(pads ? &*pads : nullptr,
-                            commandLine.eightWay ? emu::StickWays::Eight : emu::StickWays::Four);
+                            start.eightWay ? emu::StickWays::Eight : emu::StickWays::Four);
     if (!commandLine.playFile.empty() && !TakeRecording(commandLine.playFile, machine)) return 1;
     desktop->RecordTo(commandLine.recordFile);
     if (game) {
-        QTimer::singleShot(
-            0, [&desktop = *desktop, index = *game, fullScreen = commandLine.fullScreen] {
-                PlayAtStart(desktop, index, fullScreen);
-            });
+        QTimer::singleShot(0, [&desktop = *desktop, index = *game, fullScreen = start.fullScreen] {
+            PlayAtStart(desktop, index, fullScreen);
+        });
     }
     const int status = QApplication::exec();
     machine.InstallGamepads(nullptr, emu::StickWays::Four);

@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/front_ends.h"
 #include "app/rom_sets.h"
+#include "app/start_settings.h"
 #include "app/stop_signals.h"
 #include "control/machine.h"
 #include "control/waveform_prom.h"
@@ -233,8 +234,11 @@ int RunHeadless(const CommandLine& commandLine) {
     if (!commandLine.wavFile.empty() && !CheckWaveformProm(driver, files)) return 1;
     emu::Machine machine({&windows, &settings, &files, &platform::SteadyClockCounter(), &messages,
                           &help, commandLine.wavFile.empty() ? nullptr : &recorder});
-    machine.Settings() = {commandLine.throttle && machine.PacingAvailable(), commandLine.skipFrame,
-                          commandLine.scanLines};
+    machine.Settings() = {HeadlessThrottle(commandLine) && machine.PacingAvailable(),
+                          commandLine.skipFrame, commandLine.scanLines};
+    machine.SetDipSwitches(driver.ModuleName,
+                           DipSwitchesForRun(machine.DipSwitchesOf(driver.ModuleName), driver,
+                                             commandLine.dipSettings));
     ScriptedInput input(std::move(*keys), commandLine.fullScreen);
 
     const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,5 @@
-// velbor: parses the command line, answers --help, --version and --list-roms
-// without any display, and hands the rest to the headless or the desktop front end.
+// velbor: parses the command line, answers --help, --version, --list-roms and
+// --dip help without any display, and hands the rest to the headless or the desktop front end.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
             app::CatchStopSignals();
             return app::RunHeadless(*commandLine);
         case app::CommandLine::Mode::ListRoms: return app::ListRoms(*commandLine);
+        case app::CommandLine::Mode::DipHelp:
+            std::fputs(app::DipHelpText(*commandLine).c_str(), stdout);
+            return 0;
         case app::CommandLine::Mode::Desktop: break;
     }
     app::CatchStopSignals();

@@ -12,8 +12,8 @@ namespace drivers {
 namespace {
 
 constexpr std::array<const GameDriver*, DriverCount> Catalogue{
-    &pacman::Driver,   &pacmanx::Driver,  &pacmanm::Driver, &pacplusx::Driver,
-    &puckmanx::Driver, &mspacman::Driver, &hangly::Driver,  &hanglyx::Driver,
+    &pacman::Driver,   &pacmanx::Driver, &pacmanm::Driver, &pacplusx::Driver,  &puckmanx::Driver,
+    &mspacman::Driver, &hangly::Driver,  &hanglyx::Driver, &boardtest::Driver,
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The eight drivers of the Play menu, by menu index.
+// The nine drivers of the Play menu, by menu index: the eight games, then
+// the bundled board test.
 #ifndef VELBOR_DRIVERS_CATALOGUE_H
 #define VELBOR_DRIVERS_CATALOGUE_H
 
@@ -9,7 +10,7 @@
 
 namespace drivers {
 
-constexpr int DriverCount = 8;
+constexpr int DriverCount = 9;
 
 // index 0..DriverCount-1
 const GameDriver& DriverAt(int index);

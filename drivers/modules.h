@@ -1,4 +1,5 @@
-// The eight driver modules, one record each; the catalogue lists them by menu index.
+// The nine driver modules, the eight games and the board test, one record
+// each; the catalogue lists them by menu index.
 #ifndef VELBOR_DRIVERS_MODULES_H
 #define VELBOR_DRIVERS_MODULES_H
 
@@ -28,6 +29,9 @@ namespace hangly {
 extern const GameDriver Driver;
 }
 namespace hanglyx {
+extern const GameDriver Driver;
+}
+namespace boardtest {
 extern const GameDriver Driver;
 }
 

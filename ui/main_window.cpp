@@ -9,27 +9,26 @@
 #include "control/display_layout.h"
 #include "ui/about_box.h"
 #include "ui/artwork.h"
+#include "ui/game_settings_dialog.h"
+#include "ui/keys_dialog.h"
 #include "ui/options_dialog.h"
 
 namespace ui {
 
-// The client area: the title picture, under p_Screen. With a view scale it
-// shows the title and the picture at the largest whole factor that fits,
-// centred on black, whatever size the window is given.
+// The client area: the title picture, under p_Screen. It shows the title and
+// the picture at the largest whole factor that fits, centred on black,
+// whatever size the window is given, by a view scale or by hand.
 class TitleArea final : public QWidget {
   public:
     TitleArea() : title_(TitlePicture()) {
         QPalette black = palette();
         black.setColor(QPalette::Window, Qt::black);
         setPalette(black);
+        setAutoFillBackground(true);
     }
 
-    void SetViewScale(int scale, qtplatform::PictureWidget& picture) {
-        scaled_ = scale > 0;
+    void SetPicture(qtplatform::PictureWidget& picture) {
         picture_ = &picture;
-        setAutoFillBackground(scaled_);
-        fit_ = {1, 0, 0};
-        picture.SetCanvas(QPoint(0, 0), 1);
         Fit();
     }
 
@@ -42,13 +41,11 @@ class TitleArea final : public QWidget {
 
   private:
     void Fit() {
-        if (!scaled_) return;
         fit_ = emu::FitInto(width(), height(), TitleWidth, TitleHeight);
-        picture_->SetCanvas(QPoint(fit_.left, fit_.top), fit_.scale);
+        if (picture_) picture_->SetCanvas(QPoint(fit_.left, fit_.top), fit_.scale);
     }
 
     QImage title_;
-    bool scaled_ = false;
     emu::Fit fit_{1, 0, 0};
     qtplatform::PictureWidget* picture_ = nullptr;
 };
@@ -81,7 +78,7 @@ struct ItemRow {
     bool enabled;
     void (*command)(Zepik01&);
 };
-constexpr std::array<ItemRow, 12> Items{{
+constexpr std::array<ItemRow, 15> Items{{
     {Menu::File, "mnu_Play", nullptr, nullptr, true, true, nullptr},
     {Menu::File, "mnu_Bar4", "-", nullptr, true, true, nullptr},
     {Menu::File, "mnu_Bar1", "-", nullptr, false, true, nullptr},
@@ -90,6 +87,10 @@ constexpr std::array<ItemRow, 12> Items{{
      [](Zepik01& w) { w.Machine().ResetGameCommand(); }},
     {Menu::Cpu, "mnu_StopEmulation", "Stop Emulation", nullptr, true, false,
      [](Zepik01& w) { w.Machine().StopEmulationCommand(); }},
+    {Menu::Cpu, "mnu_Bar5", "-", nullptr, true, true, nullptr},
+    {Menu::Cpu, "mnu_DipSwitches", "Game Settings\u2026", nullptr, true, true,
+     [](Zepik01& w) { w.DipSwitchesCommand(); }},
+    {Menu::Cpu, "mnu_Keys", "Keys\u2026", nullptr, true, true, [](Zepik01& w) { w.KeysCommand(); }},
     {Menu::Options, "mnu_FullScreen", "Full Screen      F4", nullptr, true, true,
      [](Zepik01& w) { w.Machine().FullScreenCommand(); }},
     {Menu::Options, "mnu_Bar3", "-", nullptr, false, true, nullptr},
@@ -125,12 +126,12 @@ Zepik01::Zepik01(MainWindowServices services)
     picture_->Resize(224, 288);
     picture_->Place({32, 32, 224, 288});
     picture_->hide();
+    area->SetPicture(*picture_);
     BuildMenus();
     resize(TitleWidth, TitleHeight + menuBar()->sizeHint().height());
 }
 
 void Zepik01::SetViewScale(int scale) {
-    titleArea_->SetViewScale(scale, *picture_);
     const int factor = std::max(scale, 1);
     resize(factor * TitleWidth, factor * TitleHeight + menuBar()->sizeHint().height());
 }
@@ -157,6 +158,12 @@ void Zepik01::BuildMenus() {
             connect(item, &QAction::triggered, [this, command = row.command] { command(*this); });
     }
     stopEmulation_ = findChild<QAction*>("mnu_StopEmulation");
+    // The player's settings open, as the Play items do, only while no game runs.
+    for (const char* name : {"mnu_DipSwitches", "mnu_Keys"}) {
+        QAction* item = findChild<QAction*>(name);
+        connect(playItems_[0], &QAction::changed, item,
+                [item, play = playItems_[0]] { item->setEnabled(play->isEnabled()); });
+    }
 }
 
 void Zepik01::AddPlayItems(QMenu& menu) {
@@ -174,6 +181,42 @@ void Zepik01::AddPlayItems(QMenu& menu) {
 void Zepik01::GameSettingsCommand() {
     Zepik03 options(*services_.help, Machine());
     options.exec();
+}
+
+void Zepik01::KeepSettingsIn(KeptSettingsFile* file) {
+    kept_ = file;
+}
+
+KeptSettings Zepik01::KeptOrDefault() const {
+    return kept_ ? kept_->Settings() : KeptSettings{};
+}
+
+void Zepik01::Keep(const KeptSettings& settings) {
+    if (kept_) kept_->Keep(settings);
+}
+
+void Zepik01::DipSwitchesCommand() {
+    if (Machine().EmulationRunning()) return;
+    KeptSettings kept = KeptOrDefault();
+    const auto current = drivers::FindDriver(Machine().CurrentDriver().ModuleName);
+    GameSettingsDialog dialog(kept.dipSwitches, current.value_or(0), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    for (const auto& [module, byte] : dialog.Result()) {
+        if (byte == kept.DipSwitchesOf(module)) continue;
+        kept.dipSwitches[module] = byte;
+        Machine().SetDipSwitches(module, byte);
+    }
+    Keep(kept);
+}
+
+void Zepik01::KeysCommand() {
+    if (Machine().EmulationRunning()) return;
+    KeptSettings kept = KeptOrDefault();
+    KeysDialog dialog(kept.keys, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    kept.keys = dialog.Bindings();
+    ApplyBindings(Machine(), kept.keys);
+    Keep(kept);
 }
 
 void Zepik01::AboutCommand() {

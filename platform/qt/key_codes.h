@@ -9,10 +9,13 @@
 namespace qtplatform {
 
 // The mapped keys by their place on the keyboard, whatever the layout types
-// there: top-row 1-4 are 49-52, T 84, either Ctrl 17, the arrows 37-40, Esc 27,
-// Return and keypad Enter 13. nativeScanCode is the X key code (evdev code + 8),
-// as Qt gives it on X11 and Wayland; where the platform gives none (0), the Qt
-// key decides. Keypad digits and every other key have no code here.
+// there: the top row's digits 0-9 are 48-57 (1-5 the game's), the letters by
+// their US place 65-90 (T 84), either Ctrl 17, the arrows 37-40, Esc 27,
+// Return and keypad Enter 13, Backspace 8, Tab 9, Page Up and Down 33 and 34,
+// End 35, Home 36, Insert 45, Delete 46. nativeScanCode is the X key code
+// (evdev code + 8), as Qt gives it on X11 and Wayland; where the platform
+// gives none (0), the Qt key decides. The keypad, Space, Shift, Alt, the
+// function keys and every other key have no code here.
 std::optional<std::int16_t> VirtualKeyCode(std::uint32_t nativeScanCode, int qtKey,
                                            Qt::KeyboardModifiers modifiers);
 

@@ -81,8 +81,23 @@ bool SdlAudioOutput::Open(int samplesPerSecond) {
     return true;
 }
 
+void SdlAudioOutput::SetVolume(int percent) {
+    volume_ = std::clamp(percent, 0, 100);
+}
+
+void SdlAudioOutput::ScaleSamples(std::int16_t* samples, int count, int percent) {
+    for (int i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(samples[i] * percent / 100);
+}
+
 void SdlAudioOutput::Queue(const std::int16_t* samples, int count) {
     if (device_ == 0) return;
+    const int percent = muted_ ? 0 : volume_;
+    if (percent != 100 && count > 0) {
+        scaled_.assign(samples, samples + count);
+        ScaleSamples(scaled_.data(), count, percent);
+        samples = scaled_.data();
+    }
     if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {  // paused or playing until lost
         GoSilent("the sound device was lost");
         return;

@@ -3,7 +3,8 @@
 // what it needs from there, so the queue is the stream's converted part. The
 // queue starts playing once it holds TargetSeconds and is held there by
 // slowing or speeding the frame loop (PaceCorrection). Without a device, or
-// when it is lost, the run goes on silently after one line on stderr.
+// when it is lost, the run goes on silently after one line on stderr. The
+// player's volume and mute scale the samples before they are queued.
 #ifndef VELBOR_PLATFORM_SDL_AUDIO_OUTPUT_SDL_H
 #define VELBOR_PLATFORM_SDL_AUDIO_OUTPUT_SDL_H
 
@@ -46,6 +47,15 @@ class SdlAudioOutput final : public platform::AudioOutput {
     bool RealTime() const override { return true; }
     double PaceCorrection() const override;
 
+    // The share of full loudness the samples play at, 0-100 (100 at start);
+    // muted, they play as silence. Both hold for every stream from now on.
+    void SetVolume(int percent);
+    void SetMuted(bool muted) { muted_ = muted; }
+    int Volume() const { return volume_; }
+    bool Muted() const { return muted_; }
+    // The samples at percent of their level, rounded toward zero.
+    static void ScaleSamples(std::int16_t* samples, int count, int percent);
+
     bool Playing() const { return device_ != 0; }
     Statistics Counts() const;
 
@@ -60,6 +70,9 @@ class SdlAudioOutput final : public platform::AudioOutput {
     SDL_AudioStream* stream_ = nullptr;
     SDL_AudioSpec obtained_{};  // what the device plays: rate, format, channels
     std::vector<std::uint8_t> scratch_;
+    std::vector<std::int16_t> scaled_;  // a frame at the player's volume
+    int volume_ = 100;
+    bool muted_ = false;
     AudioPacer pacer_{TargetSeconds};
     std::atomic<bool> started_ = false;
     std::atomic<long> underruns_ = 0;

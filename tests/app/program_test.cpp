@@ -258,7 +258,7 @@ TEST_F(Program, ListRomsReportsEverySetAtOnce) {
                  "/hangly (combined file), but sizes differ:\n          " + roms +
                  "/hangly/pacman.rom: 20480 bytes, its entry 24576\n",
              "pacmanm   incomplete, missing:\n          " + roms + "/pacmanm/pacman.6e\n",
-             std::string("\n2 of 8 sets complete\n")})
+             std::string("\n2 of 9 sets complete\n")})
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
     EXPECT_TRUE(outcome.err.empty()) << outcome.err;
 
@@ -272,7 +272,7 @@ TEST_F(Program, ListRomsReportsEverySetAtOnce) {
     }
     outcome = Run({"--list-roms", "--rom-dir", In("all")}, noDisplay);
     EXPECT_EQ(outcome.status, 0) << outcome.out;
-    EXPECT_NE(outcome.out.find("\n8 of 8 sets complete\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("\n9 of 9 sets complete\n"), std::string::npos) << outcome.out;
     EXPECT_EQ(Run({"--list-roms", "--game", "pacman"}).status, 2);
 }
 

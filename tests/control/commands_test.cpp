@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "control/emu.h"
+#include "drivers/catalogue.h"
 #include "platform/file_system.h"
 #include "tests/support/test_platform.h"
 
@@ -63,7 +64,7 @@ TEST_F(Commands, ClosingTheWindowWithoutARunOnlyRequestsTheStop) {
 
 TEST_F(Commands, PlayIndexOutsideTheMenuOnlySwitchesTheMenus) {
     platform.windows.SetCaption("Velbor 0.10 - No Game Loaded");
-    machine.StartGame(8);
+    machine.StartGame(drivers::DriverCount);
     EXPECT_FALSE(platform.windows.PlayItemsEnabled());
     EXPECT_TRUE(platform.windows.StopEmulationEnabled());
     EXPECT_EQ(platform.windows.Caption(), "Velbor 0.10 - No Game Loaded");

@@ -4,8 +4,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/machine.h"
+#include "control/waveform_prom.h"
 #include "drivers/catalogue.h"
 #include "drivers/modules.h"
 #include "drivers/plane_bounds.h"
@@ -100,6 +102,11 @@ TEST_F(DriverTest, RomListsPointAtTheRightFolders) {
         {"mspacman", 5, "mspacman\\boot5", 0x8000},
         {"mspacman", 7, "mspacman\\5e", 0x4000},
         {"mspacman", 8, "mspacman\\5f", 0x5000},
+        {"boardtest", 0, "boardtest\\boardtest.rom", 0x0000},
+        {"boardtest", 1, "boardtest\\boardtest.6e", 0x0000},
+        {"boardtest", 4, "boardtest\\boardtest.6j", 0x3000},
+        {"boardtest", 5, "boardtest\\boardtest.5e", 0x4000},
+        {"boardtest", 6, "boardtest\\boardtest.5f", 0x5000},
     };
     for (const Case& c : cases) {
         const GameDriver& driver = DriverAt(*drivers::FindDriver(c.module));
@@ -196,7 +203,9 @@ TEST_F(DriverTest, CatalogueRowsAndHiScoreParameters) {
         {"hangly", "Hangly Man", "Velbor 0.10 - Hangly Man", "HanglyHiScore", 528, 3},
         {"hanglyx", "Hangly Man (Set II)", "Velbor 0.10 - Hangly Man (Set II)", "HanglyXHiScore",
          528, 3},
+        {"boardtest", "Board Test", "Velbor 0.10 - Board Test", "BoardTestHiScore", 528, 3},
     };
+    static_assert(std::size(rows) == drivers::DriverCount);
     for (int index = 0; index < drivers::DriverCount; ++index) {
         const Row& row = rows[index];
         const GameDriver& driver = DriverAt(index);
@@ -206,9 +215,10 @@ TEST_F(DriverTest, CatalogueRowsAndHiScoreParameters) {
         EXPECT_EQ(driver.MenuCaption, row.menu);
         EXPECT_EQ(driver.WindowCaption, row.window);
         EXPECT_EQ(driver.HiScoreSection, row.section);
-        EXPECT_EQ(
-            driver.SharedHiScoreSection,
-            row.section == "PacmanHiScore" || row.module == "mspacman" ? "" : "PacmanHiScore");
+        // The board test never reads another game's section.
+        const bool ownOnly =
+            row.section == "PacmanHiScore" || row.module == "mspacman" || row.module == "boardtest";
+        EXPECT_EQ(driver.SharedHiScoreSection, ownOnly ? "" : "PacmanHiScore");
         EXPECT_EQ(driver.RestoreFrame, row.restoreFrame);
         ASSERT_EQ(driver.HiScoreRanges.size(), 1u);
         EXPECT_EQ(driver.HiScoreRanges[0].Start, 0x4E88);
@@ -217,6 +227,18 @@ TEST_F(DriverTest, CatalogueRowsAndHiScoreParameters) {
         EXPECT_EQ(driver.ScreenHeight, 288);
         EXPECT_EQ(drivers::FindDriver(row.module), index);
     }
+}
+
+// The board test is listed last and keeps to its own folder: its combined
+// file and its waveform PROM lie there, never beside a Pacman set.
+TEST_F(DriverTest, TheBoardTestComesLastInAFolderOfItsOwn) {
+    const GameDriver& test = DriverAt(drivers::DriverCount - 1);
+    EXPECT_EQ(test.ModuleName, "boardtest");
+    EXPECT_EQ(drivers::FindDriver("boardtest"), drivers::DriverCount - 1);
+    for (const drivers::RomFileEntry& entry : test.RomList)
+        EXPECT_EQ(entry.Path.substr(0, 10), "boardtest\\") << entry.Path;
+    EXPECT_EQ(emu::WaveformPromPaths(test), std::vector<std::string>{"boardtest\\82s126.1m"});
+    EXPECT_EQ(test.MemoryMap.data(), DriverAt(0).MemoryMap.data());
 }
 
 TEST_F(DriverTest, UnknownModulesAndIndicesAreRefused) {

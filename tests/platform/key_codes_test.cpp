@@ -1,6 +1,7 @@
 // Qt key events to virtual-key codes: by the key's place (its X key code) on
 // real layouts, whatever symbol the layout and the held modifiers give, and by
-// the Qt key where the platform has no scan code.
+// the Qt key where the platform has no scan code. The game's keys, the keys a
+// game key may be bound to, and none other.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -48,6 +49,7 @@ const std::vector<Layout> Layouts{
       {"2", 11, Qt::Key_2, Qt::Key_At, Qt::Key_2, 50},
       {"3", 12, Qt::Key_3, Qt::Key_NumberSign, Qt::Key_3, 51},
       {"4", 13, Qt::Key_4, Qt::Key_Dollar, Qt::Key_4, 52},
+      {"5", 14, Qt::Key_5, Qt::Key_Percent, Qt::Key_5, 53},
       {"T", 28, Qt::Key_T, Qt::Key_T, Qt::Key_T, 84}}},
     {"de",
      {{"1", 10, Qt::Key_1, Qt::Key_Exclam, Qt::Key_onesuperior, 49},
@@ -60,6 +62,7 @@ const std::vector<Layout> Layouts{
       {"2", 11, Qt::Key_Eacute, Qt::Key_2, Qt::Key_Dead_Tilde, 50},
       {"3", 12, Qt::Key_QuoteDbl, Qt::Key_3, Qt::Key_NumberSign, 51},
       {"4", 13, Qt::Key_Apostrophe, Qt::Key_4, Qt::Key_BraceLeft, 52},
+      {"5", 14, Qt::Key_ParenLeft, Qt::Key_5, Qt::Key_BracketLeft, 53},
       {"T", 28, Qt::Key_T, Qt::Key_T, Tslash, 84}}},
     {"ru",
      {{"1", 10, Qt::Key_1, Qt::Key_Exclam, Qt::Key_1, 49},
@@ -84,6 +87,38 @@ TEST(KeyCodesTest, EveryLayoutGivesTheSameCodeForTheSameKeyWhateverIsHeld) {
     }
 }
 
+// The keys a game key may be bound to count by their place on a US keyboard,
+// whatever the layout types there.
+TEST(KeyCodesTest, DigitsLettersAndTheKeysAboveTheArrowsCountByTheirPlace) {
+    struct Case {
+        const char* name;
+        std::uint32_t scanCode;
+        int key;
+        std::int16_t code;
+    };
+    const std::vector<Case> cases{
+        {"0", 19, Qt::Key_0, 48},
+        {"9 on AZERTY, typing a cedilla", 18, Qt::Key_Ccedilla, 57},
+        {"Q on AZERTY, typing A", 24, Qt::Key_A, 81},
+        {"A on AZERTY, typing Q", 38, Qt::Key_Q, 65},
+        {"Y on QWERTZ, typing Z", 29, Qt::Key_Z, 89},
+        {"M on AZERTY, typing a comma", 58, Qt::Key_Comma, 77},
+        {"Tab", 23, Qt::Key_Tab, 9},
+        {"Backspace", 22, Qt::Key_Backspace, 8},
+        {"Insert", 118, Qt::Key_Insert, 45},
+        {"Delete", 119, Qt::Key_Delete, 46},
+        {"Home", 110, Qt::Key_Home, 36},
+        {"End", 115, Qt::Key_End, 35},
+        {"Page Up", 112, Qt::Key_PageUp, 33},
+        {"Page Down", 117, Qt::Key_PageDown, 34},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qtplatform::VirtualKeyCode(c.scanCode, c.key, Qt::NoModifier), c.code) << c.name;
+        EXPECT_EQ(qtplatform::VirtualKeyCode(c.scanCode, c.key, Qt::ShiftModifier), c.code)
+            << c.name;
+    }
+}
+
 TEST(KeyCodesTest, OtherKeysHaveNoCodeWhateverTheySay) {
     struct Case {
         const char* name;
@@ -95,10 +130,10 @@ TEST(KeyCodesTest, OtherKeysHaveNoCodeWhateverTheySay) {
         {"keypad 1", 87, Qt::Key_1, Qt::KeypadModifier},
         {"keypad 3", 89, Qt::Key_3, Qt::KeypadModifier},
         {"keypad 8 as an arrow", 80, Qt::Key_Up, Qt::KeypadModifier},
-        {"5", 14, Qt::Key_5, Qt::NoModifier},
-        {"0", 19, Qt::Key_0, Qt::NoModifier},
-        {"Q on AZERTY, typing A", 24, Qt::Key_A, Qt::NoModifier},
-        {"Y on QWERTZ, typing Z", 29, Qt::Key_Z, Qt::NoModifier},
+        {"keypad 7 as Home", 79, Qt::Key_Home, Qt::KeypadModifier},
+        {"keypad +", 86, Qt::Key_Plus, Qt::KeypadModifier},
+        {"keypad -", 82, Qt::Key_Minus, Qt::KeypadModifier},
+        {"the key right of 0, typing -", 20, Qt::Key_Minus, Qt::NoModifier},
         {"Space", 65, Qt::Key_Space, Qt::NoModifier},
         {"Shift", 50, Qt::Key_Shift, Qt::ShiftModifier},
         {"AltGr", 108, Qt::Key_AltGr, Qt::GroupSwitchModifier},
@@ -119,6 +154,9 @@ TEST(KeyCodesTest, WithoutAScanCodeTheQtKeyDecides) {
     };
     const std::vector<Case> cases{
         {Qt::Key_1, Qt::NoModifier, 49},         {Qt::Key_4, Qt::NoModifier, 52},
+        {Qt::Key_5, Qt::NoModifier, 53},         {Qt::Key_Percent, Qt::ShiftModifier, 53},
+        {Qt::Key_Q, Qt::NoModifier, 81},         {Qt::Key_Home, Qt::NoModifier, 36},
+        {Qt::Key_Plus, Qt::KeypadModifier, {}},  {Qt::Key_Minus, Qt::NoModifier, {}},
         {Qt::Key_Exclam, Qt::ShiftModifier, 49}, {Qt::Key_NumberSign, Qt::ShiftModifier, 51},
         {Qt::Key_1, Qt::KeypadModifier, {}},     {Qt::Key_Control, Qt::ControlModifier, 17},
         {Qt::Key_Left, Qt::NoModifier, 37},      {Qt::Key_Up, Qt::KeypadModifier, 38},

@@ -31,12 +31,16 @@ const std::vector<std::pair<const char*, std::vector<MenuExpectation>>> Expected
       {"mnu_Play5", "Ms Pacman", true, true},
       {"mnu_Play6", "Hangly Man", true, true},
       {"mnu_Play7", "Hangly Man (Set II)", true, true},
+      {"mnu_Play8", "Board Test", true, true},
       {"mnu_Bar4", "-", true, true},
       {"mnu_Bar1", "-", false, true},
       {"mnu_Exit", "E&xit", true, true}}},
     {"mnu_cpu",
      {{"mnu_reset", "Reset Game", false, true},
-      {"mnu_StopEmulation", "Stop Emulation", true, false}}},
+      {"mnu_StopEmulation", "Stop Emulation", true, false},
+      {"mnu_Bar5", "-", true, true},
+      {"mnu_DipSwitches", "Game Settings\u2026", true, true},
+      {"mnu_Keys", "Keys\u2026", true, true}}},
     {"mnu_Options",
      {{"mnu_FullScreen", "Full Screen      F4", true, true},
       {"mnu_Bar3", "-", false, true},
@@ -67,7 +71,7 @@ TEST_F(MainWindowTest, MenuBarShowsFileCpuAndHelpWithTheirItemsInOrder) {
                 EXPECT_TRUE(action.isSeparator());
             } else {
                 EXPECT_FALSE(action.isSeparator());
-                EXPECT_EQ(action.text(), expected.caption);
+                EXPECT_EQ(action.text(), QString::fromUtf8(expected.caption));
             }
             EXPECT_EQ(action.isVisible(), expected.visible);
             // Qt reports every hidden action as disabled.

@@ -119,7 +119,9 @@ class SmokeTest : public testing::Test {
             "-a", "-s", QString("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height())};
         const QStringList script{
             "sh", "-c", DesktopScript, "sh", VELBOR_PROGRAM, X11_WINDOW_TOOL, folder_.path()};
-        const QStringList program{"--rom-dir", BOARDTEST_DIR, "--game", "pacman"};
+        // Flat out, as these runs were before the program started throttled:
+        // the hi-score is stored only once its restore has run (frame 528).
+        const QStringList program{"--rom-dir", BOARDTEST_DIR, "--game", "pacman", "--no-throttle"};
         EXPECT_EQ(RunProgram("xvfb-run", display + script + program + options, env_), 0);
         QFile place(folder_.filePath("main.txt"));
         int left = 0, top = 0, width = 0, height = 0;
