@@ -83,7 +83,9 @@ VELBOR_API velbor_status velbor_create_from_roms(const char* game, const velbor_
                                                  size_t count, velbor_board** board);
 VELBOR_API void velbor_destroy(velbor_board* board);
 
-/* Power on, coin, start, and on to the first frame the player controls. */
+/* Back to the first frame the player controls after power-on, coin and
+ * start. The board is brought there once, when it is created, and its state
+ * kept; a reset restores that state, which is the same as doing it again. */
 VELBOR_API velbor_status velbor_reset(velbor_board* board);
 /* frames frames (0 or more) with the input held. */
 VELBOR_API velbor_status velbor_step(velbor_board* board, int frames, uint32_t input);
