@@ -119,9 +119,12 @@ TEST(CommandLine, ScaleTakesOneToEightOrAuto) {
         const auto line = Parse({"--scale", c.value}, error);
         if (c.scale == 0) {
             EXPECT_FALSE(line);
-            EXPECT_EQ(error,
-                      std::string("--scale needs a whole number from 1 to 8 or 'auto', not '") +
-                          c.value + "'");
+            // An empty value is refused before the option's own check.
+            EXPECT_EQ(error, *c.value == '\0'
+                                 ? std::string("--scale needs a value, not an empty one")
+                                 : std::string("--scale needs a whole number from 1 to 8 or "
+                                               "'auto', not '") +
+                                       c.value + "'");
         } else {
             ASSERT_TRUE(line) << error;
             EXPECT_EQ(line->scale, c.scale);
