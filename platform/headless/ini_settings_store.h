@@ -85,7 +85,7 @@ class IniSettingsStore final : public platform::SettingsStore {
     std::string path_;
     FileCalls* calls_ = &SystemFileCalls();
     IniSections sections_;
-    IniSections pending_;                 // saves not yet written to the file
+    IniSections pending_;  // saves not yet written to the file
 };
 
 }  // namespace headless
