@@ -409,7 +409,7 @@ std::string UsageText() {
            "  --no-throttle        run the desktop program flat out, silent\n"
            "  --skip-frame         draw every other frame only\n"
            "  --scan-lines         double-size picture with scan lines in full screen\n"
-           "  --full-screen        switch to full screen once the game runs; F11 switches\n"
+           "  --full-screen        switch to full screen once each game runs; F11 switches\n"
            "                       between window and full screen during a game, Esc stops it\n"
            "  --no-gamepad         leave game controllers alone\n"
            "  --8-way              let a pad's diagonals through (default: 4-way, the last\n"

@@ -46,22 +46,35 @@ void ApplyStartingOptions(const CommandLine& commandLine, const StartSettings& s
     settings.ScanLines = commandLine.scanLines;
 }
 
-// Starts the game as its Play item would; with fullScreen, the display switches
-// once the first frame has run. A recording asked for is of this run alone.
-void PlayAtStart(ui::Desktop& desktop, int index, bool fullScreen) {
-    emu::Machine& machine = desktop.Machine();
-    QTimer enterFullScreen;
-    enterFullScreen.setInterval(10);
-    QObject::connect(&enterFullScreen, &QTimer::timeout, [&enterFullScreen, &machine] {
-        if (machine.FramesCompleted() == 0) return;
-        enterFullScreen.stop();
-        machine.FullScreenCommand();
-    });
-    if (fullScreen) enterFullScreen.start();
-    machine.StartGame(static_cast<std::int16_t>(index));
+// Starts the game as its Play item would. A recording asked for is of this run alone.
+void PlayAtStart(ui::Desktop& desktop, int index) {
+    desktop.Machine().StartGame(static_cast<std::int16_t>(index));
     desktop.WriteRecording();
     desktop.RecordTo({});
 }
+
+// With full screen asked for, each game switches to it once its first frame
+// has run; the player may switch back with F11 for the rest of that run.
+class FullScreenAtEachRun {
+  public:
+    explicit FullScreenAtEachRun(emu::Machine& machine) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, &machine] {
+            const std::int64_t frames = machine.FramesCompleted();
+            if (!machine.EmulationRunning() || frames < lastFrames_) switched_ = false;
+            lastFrames_ = frames;
+            if (switched_ || !machine.EmulationRunning() || frames == 0) return;
+            switched_ = true;
+            if (machine.FullScreen() == 0) machine.FullScreenCommand();
+        });
+        timer_.start();
+    }
+
+  private:
+    QTimer timer_;
+    bool switched_ = false;
+    std::int64_t lastFrames_ = 0;
+};
 
 // The recording --play names, for the first run; false with one stderr line
 // when it cannot be read.
@@ -221,10 +234,11 @@ int RunDesktop(const CommandLine& commandLine, int& argc, char** argv) {
                             start.eightWay ? emu::StickWays::Eight : emu::StickWays::Four);
     if (!commandLine.playFile.empty() && !TakeRecording(commandLine.playFile, machine)) return 1;
     desktop->RecordTo(commandLine.recordFile);
+    std::optional<FullScreenAtEachRun> fullScreen;
+    if (start.fullScreen) fullScreen.emplace(machine);
     if (game) {
-        QTimer::singleShot(0, [&desktop = *desktop, index = *game, fullScreen = start.fullScreen] {
-            PlayAtStart(desktop, index, fullScreen);
-        });
+        QTimer::singleShot(0,
+                           [&desktop = *desktop, index = *game] { PlayAtStart(desktop, index); });
     }
     const int status = QApplication::exec();
     machine.InstallGamepads(nullptr, emu::StickWays::Four);

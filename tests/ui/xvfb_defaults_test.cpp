@@ -1,8 +1,10 @@
 // The real program on a virtual X display, started as a player starts it:
 // with no options it runs the board test at 60 frames a second (its frame
 // counter read off two captures), --no-throttle runs it far faster, 5 inserts
-// a coin, and the settings file's [Keys] section moves start 1 to Q. What the
-// window shows is compared with the headless front end's picture.
+// a coin, and the settings file's [Keys] section moves start 1 to Q. Kept
+// settings apply (unthrottled, full screen) and the command line overrides
+// them for its run. What the window shows is compared with the headless front
+// end's picture.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/ui/xvfb_pictures.h"
 
@@ -120,10 +123,14 @@ class XvfbDefaultsTest : public testing::Test {
 
 TEST_F(XvfbDefaultsTest, WithNoOptionsTheBoardTestRunsAtSixtyFramesASecond) {
     ASSERT_TRUE(QDir(folder_.path()).mkpath("velbor"));
-    QFile kept(File("velbor/velbor.ini"));
-    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
-    kept.write("[Keys]\nStart1=Q\n");
-    kept.close();
+    for (const auto& [name, text] :
+         {std::pair<QString, QByteArray>{"velbor/velbor.ini", "[Keys]\nStart1=Q\n"},
+          {"kept.ini", "[Play]\nThrottle=no\n"},
+          {"kept-full.ini", "[Play]\nFullScreen=yes\n"}}) {
+        QFile kept(File(name));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write(text);
+    }
     QProcessEnvironment silent;
     silent.insert("SDL_AUDIODRIVER", "dummy");
     const QStringList display{"-a", "-s", "-screen 0 1024x768x24"};
@@ -140,6 +147,17 @@ TEST_F(XvfbDefaultsTest, WithNoOptionsTheBoardTestRunsAtSixtyFramesASecond) {
     EXPECT_GT(throttled, 55.0);
     EXPECT_LT(throttled, 65.0);
     EXPECT_GT(flatOut, 10 * 60.0);
+    // Kept unthrottled; --throttle for its run only.
+    EXPECT_GT(Rate("kept1", "kept2"), 10 * 60.0);
+    const double overridden = Rate("over1", "over2");
+    EXPECT_GT(overridden, 55.0);
+    EXPECT_LT(overridden, 65.0);
+    // Kept full screen: the game's window covers the display.
+    QFile size(File("full.size"));
+    ASSERT_TRUE(size.open(QIODevice::ReadOnly));
+    const QByteArray geometry = size.readAll();
+    EXPECT_TRUE(geometry.contains("WIDTH=1024\n") && geometry.contains("HEIGHT=768\n"))
+        << geometry.toStdString();
 
     // 5 held shows as the coin; 1 no longer starts; Q does, from the kept file.
     const auto ports = [](const QImage& picture) {
