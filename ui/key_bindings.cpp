@@ -12,12 +12,11 @@ struct NamedKey {
 };
 
 // The keys a game key may take, besides the letters and digits.
-constexpr std::array<NamedKey, 13> NamedKeys{{
+constexpr std::array<NamedKey, 12> NamedKeys{{
     {"Up", 38},
     {"Down", 40},
     {"Left", 37},
     {"Right", 39},
-    {"Ctrl", 17},
     {"Tab", 9},
     {"Backspace", 8},
     {"Ins", 45},
@@ -124,7 +123,7 @@ std::optional<std::vector<std::int16_t>> ParseKeyList(std::string_view text, std
         if (!code) {
             error = "'" + std::string(name) +
                     "' is not a key that can be bound (a letter, a digit, Up, Down, Left, "
-                    "Right, Ctrl, Tab, Backspace, Ins, Del, Home, End, PgUp or PgDown)";
+                    "Right, Tab, Backspace, Ins, Del, Home, End, PgUp or PgDown)";
             return std::nullopt;
         }
         if (std::find(codes.begin(), codes.end(), *code) == codes.end()) codes.push_back(*code);

@@ -18,7 +18,7 @@ KeysDialog::KeysDialog(const KeyBindings& bindings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* note = new QLabel(
         "The keys of each game key, separated by commas: letters, digits, Up, Down, "
-        "Left, Right, Ctrl, Tab, Backspace, Ins, Del, Home, End, PgUp, PgDown. Keys count "
+        "Left, Right, Tab, Backspace, Ins, Del, Home, End, PgUp, PgDown. Keys count "
         "by their place on a US keyboard.",
         this);
     note->setWordWrap(true);

@@ -120,7 +120,6 @@ Zepik01::Zepik01(MainWindowServices services)
     setWindowIcon(QPixmap::fromImage(ProgramIcon(32)));
     auto* area = new TitleArea;
     setCentralWidget(area);
-    titleArea_ = area;
     picture_ = new qtplatform::PictureWidget(area);
     picture_->setObjectName("p_Screen");
     picture_->Resize(224, 288);

@@ -22,8 +22,6 @@
 
 namespace ui {
 
-class TitleArea;
-
 struct MainWindowServices {
     emu::Machine* machine;  // the machine the menus command
     platform::MessageBox* messages;
@@ -66,7 +64,6 @@ class Zepik01 final : public QMainWindow {
     void Keep(const KeptSettings& settings);
 
     MainWindowServices services_;
-    TitleArea* titleArea_;
     qtplatform::PictureWidget* picture_;
     std::array<QAction*, drivers::DriverCount> playItems_{};
     QAction* stopEmulation_ = nullptr;

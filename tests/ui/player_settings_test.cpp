@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include "drivers/catalogue.h"
 #include "hardware/board.h"
+#include "platform/qt/key_codes.h"
 #include "platform/qt/qt_settings_store.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/game_settings_dialog.h"
@@ -51,6 +53,29 @@ void Click(QWidget& dialog, const char* name) {
     auto* button = dialog.findChild<QPushButton*>(name);
     if (!button) throw std::runtime_error(std::string("no button ") + name);
     button->click();
+}
+
+// Each name a game key may be bound to is Qt's own spelling of its key, and
+// gives the code the key router hands the machine for that key.
+TEST(KeyNamesTest, EveryBindableNameIsQtsSpellingOfTheKeyItWorks) {
+    std::vector<std::string> names{"Up",  "Down", "Left", "Right", "Tab",  "Backspace",
+                                   "Ins", "Del",  "Home", "End",   "PgUp", "PgDown"};
+    for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
+    for (char c = 'A'; c <= 'Z'; ++c) names.emplace_back(1, c);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto code = ui::CodeOfKeyName(name);
+        const bool reserved = name == "R" || name == "P" || name == "K";
+        ASSERT_EQ(code.has_value(), !reserved);
+        const QKeySequence sequence =
+            QKeySequence::fromString(QString::fromStdString(name), QKeySequence::PortableText);
+        ASSERT_EQ(sequence.count(), 1);
+        const Qt::Key key = sequence[0].key();
+        EXPECT_EQ(QKeySequence(key).toString(QKeySequence::PortableText).toStdString(), name);
+        if (reserved) continue;
+        EXPECT_EQ(qtplatform::VirtualKeyCode(0, key, Qt::NoModifier), code);
+        EXPECT_EQ(ui::KeyNameOfCode(*code), name);
+    }
 }
 
 // Keys the Keys dialog refuses, each with why; the dialog stays open and the
