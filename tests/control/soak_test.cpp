@@ -83,6 +83,7 @@ class SoakTest : public MachineTest, public testing::WithParamInterface<SoakImag
     // Frame 0's count would include the run start, which may allocate. What
     // carries over from one run to the next is cleared first.
     void Soak(SoakRun& result) {
+        messages.notes.clear();  // the fake keeps every note, one a run ("no sound: ...")
         machine.Settings() = {};
         machine.Board().Input = {};
         machine.Board().Latches = {};
