@@ -312,7 +312,8 @@ TEST_F(BoardRun, ThePortBitsShowTheKeysHeldNow) {
     };
     for (const auto& c : cases) {
         Script script;
-        for (const int key : c.keys) script.Hold(key, 10, 20);  // let go after the last frame
+        for (const int key : c.keys) script.Down(key, 10);
+        for (const int key : c.keys) script.Up(key, 30);  // let go as the last frame ends
         const BoardRunResult run = Run(30, script);
         EXPECT_EQ(run.Text(8, 8, 8), c.in0);
         EXPECT_EQ(run.Text(8, 9, 8), c.in1);

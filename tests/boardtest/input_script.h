@@ -14,9 +14,16 @@ class Script {
         return *this;
     }
     Script& Press(int key, int frame) { return Hold(key, frame, 2); }
+    // One key event; a script's frames must not go back.
+    Script& Down(int key, int frame) { return Line(frame, "down", key); }
+    Script& Up(int key, int frame) { return Line(frame, "up", key); }
     std::string Text() const { return text_.str(); }
 
   private:
+    Script& Line(int frame, const char* change, int key) {
+        text_ << frame << " " << change << " " << key << "\n";
+        return *this;
+    }
     std::ostringstream text_;
 };
 
