@@ -8,7 +8,7 @@ namespace emu {
 namespace {
 
 constexpr std::int64_t SlotsPerSecond = 60;
-constexpr std::int64_t PumpsPerSecond = 500;  // a pump at least every 2 ms
+constexpr std::int64_t LateSlotsPerSecond = 500;  // a wait 2 ms late restarts the slots
 
 std::int64_t Rounded(std::int64_t frequency, std::int64_t perSecond) {
     return (frequency + perSecond / 2) / perSecond;
@@ -25,36 +25,18 @@ std::int64_t Machine::SlotTicks() const {
            std::llround(static_cast<double>(pacing_.TicksPerFrame) * correction);
 }
 
-// Pumps, then sleeps in steps of at most PumpTicks with a pump before each,
-// until sleepEnd. The odd part is slept first, so the last pump comes a whole
-// step before sleepEnd and a slow pump shortens a sleep, not the slot. False
-// when the counter stops answering (no wait).
-bool Machine::SleepUntil(std::int64_t sleepEnd, std::int64_t& now) {
-    const Platform& services = services_;
-    const std::int64_t step = pacing_.PumpTicks;
-    for (;;) {
-        services.windows->PumpEvents();
-        if (!services.counter->Query(now)) return false;
-        if (now >= sleepEnd) return true;
-        const std::int64_t left = sleepEnd - now;
-        services.counter->Sleep(step > 0 && left > step ? (left - 1) % step + 1 : left);
-        if (!services.counter->Query(now)) return false;
-        if (now >= sleepEnd) return true;
-    }
-}
-
 void Machine::InitFramePacing() {
     platform::PerformanceCounter& counter = *services_.counter;
     std::int64_t ticks = 0;
     if (!counter.Query(ticks)) {
         pacing_.PacingAvailable = false;
         pacing_.TicksPerFrame = 0;
-        pacing_.PumpTicks = 0;
+        pacing_.LateTicks = 0;
         return;
     }
     const std::int64_t frequency = counter.Frequency();
     pacing_.TicksPerFrame = Rounded(frequency, SlotsPerSecond);
-    pacing_.PumpTicks = Rounded(frequency, PumpsPerSecond);
+    pacing_.LateTicks = Rounded(frequency, LateSlotsPerSecond);
     pacing_.PacingAvailable = true;
 }
 
@@ -62,15 +44,23 @@ void Machine::StartFrameSlot() {
     services_.counter->Query(pacing_.LastTick);
 }
 
+// One sleep to the slot's deadline, then one pump: the next frame runs on the
+// newest input, and the wait wakes the program once a frame, not every few
+// milliseconds. Slots follow one another from their deadlines, so that what a
+// sleep oversleeps does not add up; a wait that ends later than LateTicks
+// after its deadline starts the next slot from now instead of hurrying after it.
 void Machine::ThrottleWait() {
     if (!pacing_.PacingAvailable) return;
+    platform::PerformanceCounter& counter = *services_.counter;
     const std::int64_t slotEnd = pacing_.LastTick + SlotTicks();
     std::int64_t now = 0;
-    if (!SleepUntil(slotEnd, now)) return;
-    // Slots follow one another from their deadlines, so that the few
-    // microseconds a sleep oversleeps do not add up; a frame later than a
-    // pump's step starts the next slot from now instead of hurrying after it.
-    pacing_.LastTick = now - slotEnd <= pacing_.PumpTicks ? slotEnd : now;
+    if (!counter.Query(now)) return;
+    if (now < slotEnd) {
+        counter.Sleep(slotEnd - now);
+        if (!counter.Query(now)) return;
+    }
+    services_.windows->PumpEvents();
+    pacing_.LastTick = now - slotEnd <= pacing_.LateTicks ? slotEnd : now;
 }
 
 }  // namespace emu

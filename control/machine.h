@@ -211,7 +211,6 @@ class Machine {
     void ReleaseFlag(std::size_t flag);
     bool SoundWanted() const;
     std::int64_t SlotTicks() const;
-    bool SleepUntil(std::int64_t sleepEnd, std::int64_t& now);
 
     Platform services_;
     EmulatorSettings settings_;

@@ -147,7 +147,7 @@ class SteppingCounter final : public platform::PerformanceCounter {
 
 TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     constexpr std::int64_t StopFrame = 5;
-    constexpr int StopAtPump = 10;  // of the stop frame's pumps: the 1st is the frame's own
+    constexpr int StopAtPump = 2;  // of the stop frame's pumps: the 1st is the frame's own
     SteppingCounter stepping;
     counter = &stepping;
     Install();
@@ -166,9 +166,8 @@ TEST_F(EventStormTest, AStopDuringTheThrottleWaitLetsTheWaitAndTheFrameFinish) {
     });
     machine.StartGame(0);
     ASSERT_EQ(pumpsInFrame.size(), static_cast<std::size_t>(StopFrame + 1));
-    // the frame's pump and 50 in the wait: each pass queries before and after its
-    // sleep, and the 50th pass's second query reaches the slot's end at tick 100
-    for (const auto& [frame, pumps] : pumpsInFrame) EXPECT_EQ(pumps, 51) << "frame " << frame;
+    // the frame's pump and the wait's, which ends it
+    for (const auto& [frame, pumps] : pumpsInFrame) EXPECT_EQ(pumps, 2) << "frame " << frame;
     EXPECT_EQ(machine.State().FrameCount, StopFrame + 1) << "the stop frame did not count itself";
     ExpectEndedOnceAfterFrame(StopFrame);
 }

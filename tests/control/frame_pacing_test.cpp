@@ -16,7 +16,7 @@ class FramePacing : public ::testing::Test {
 
 TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
     struct Case {
-        std::int64_t frequency, slot, pump;
+        std::int64_t frequency, slot, late;
     };
     const Case cases[] = {{3'579'545, 59'659, 7'159},
                           {10'000'000, 166'667, 20'000},
@@ -28,7 +28,7 @@ TEST_F(FramePacing, SlotIsTheFrequencyOverSixtyRounded) {
         machine.InitFramePacing();
         EXPECT_TRUE(machine.PacingAvailable());
         EXPECT_EQ(machine.Pacing().TicksPerFrame, c.slot) << "frequency " << c.frequency;
-        EXPECT_EQ(machine.Pacing().PumpTicks, c.pump) << "frequency " << c.frequency;
+        EXPECT_EQ(machine.Pacing().LateTicks, c.late) << "frequency " << c.frequency;
     }
 }
 
@@ -65,42 +65,31 @@ TEST_F(FramePacing, SlowFramePumpsOnceAndRestartsTheSlotFromNow) {
     EXPECT_EQ(machine.Pacing().LastTick, 1000);
 }
 
-// A nanosecond counter that moves 1 us per query: the wait sleeps to the
-// slot's end in steps of at most 2 ms with a pump before each, and never
-// spins. The odd part of the sleep comes first, so the last pump is a whole
-// step before the end. The next slot starts at this one's deadline.
-TEST_F(FramePacing, SleepsToTheDeadlineWithPumpsEveryTwoMilliseconds) {
-    constexpr std::int64_t Slot = 16'666'667, Pump = 2'000'000, Step = 1000;
+// A nanosecond counter that moves 1 us per query: the wait sleeps once, to
+// the slot's deadline, then pumps once, so the next frame runs on the newest
+// input; the next slot starts at this one's deadline.
+TEST_F(FramePacing, SleepsOnceToTheDeadlineThenPumps) {
+    constexpr std::int64_t Slot = 16'666'667, Step = 1000;
     machine.InitFramePacing();
     platform.counter.step = Step;
     machine.StartFrameSlot();
     const std::int64_t start = machine.Pacing().LastTick;
     std::vector<std::int64_t> pumpedAt;
     platform.windows.SetPumpHook([&] { pumpedAt.push_back(platform.counter.now); });
-    const int queriesBefore = platform.counter.queries;
     machine.ThrottleWait();
 
     EXPECT_EQ(machine.Pacing().LastTick - start, Slot);
-    std::int64_t slept = 0;
-    for (const std::int64_t sleep : platform.counter.sleeps) {
-        EXPECT_GT(sleep, 0);
-        EXPECT_LE(sleep, Pump);
-        slept += sleep;
-    }
-    EXPECT_LE(slept, Slot);
-    EXPECT_GE(slept, Slot - 2 * Step * static_cast<std::int64_t>(pumpedAt.size()));
-    ASSERT_FALSE(pumpedAt.empty());
-    EXPECT_EQ(pumpedAt.front(), start + Step);
-    for (std::size_t i = 1; i < pumpedAt.size(); ++i)
-        EXPECT_LE(pumpedAt[i] - pumpedAt[i - 1], Pump + 2 * Step) << "pump " << i;
-    // the last pump comes a whole sleep before the deadline
-    EXPECT_LE(pumpedAt.back(), start + Slot - Pump + 2 * Step);
-    const auto queries = static_cast<std::size_t>(platform.counter.queries - queriesBefore);
-    EXPECT_LE(queries, 2 * pumpedAt.size() + 1) << "no query but the one after each pump and sleep";
+    ASSERT_EQ(platform.counter.sleeps.size(), 1u);
+    EXPECT_EQ(platform.counter.sleeps[0], Slot - Step) << "from the query that began the wait";
+    ASSERT_EQ(pumpedAt.size(), 1u);
+    EXPECT_GE(pumpedAt[0], start + Slot) << "the pump comes after the sleep";
 }
 
+// A counter that moves 7 ticks a query: each wait wakes 7 ticks after its
+// deadline, within the 12 a wait may be late, so the slots keep their
+// deadlines; one pump each.
 TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
-    platform.counter.frequency = 6000;  // 100 ticks per frame, sleeps of up to 12
+    platform.counter.frequency = 6000;  // 100 ticks per frame, 12 may be late
     machine.InitFramePacing();
     platform.counter.step = 7;
     machine.StartFrameSlot();
@@ -110,8 +99,7 @@ TEST_F(FramePacing, WaitsAreSpacedByAtLeastOneSlot) {
         machine.ThrottleWait();
         const std::int64_t last = machine.Pacing().LastTick;
         EXPECT_EQ(last - previous, 100) << "slots follow one another from their deadlines";
-        // a pump before every sleep: one per 12 ticks slept and 7 queried
-        EXPECT_GE(platform.windows.PumpCount() - pumps, (100 - 6) / (12 + 7));
+        EXPECT_EQ(platform.windows.PumpCount() - pumps, 1);
         previous = last;
     }
 }
