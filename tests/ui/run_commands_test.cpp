@@ -177,8 +177,15 @@ TEST_F(RunCommandsTest, MissingRomSetLeavesIdleMenusAndTheGamesCaption) {
     ASSERT_EQ(watcher_.Boxes().size(), 1u);
     const ShownBox& box = watcher_.Boxes()[0];
     EXPECT_EQ(box.text, "Missing RomSet");
+    EXPECT_EQ(box.title, "Pacman (Set II)") << "the game, as the File menu names it";
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_FALSE(box.detail.isEmpty());
+    // The files it lacks, then what else would do.
+    EXPECT_TRUE(box.detail.contains("namcopac.6e")) << box.detail.toStdString();
+    EXPECT_TRUE(
+        box.detail.endsWith("the folder pacmanx, the archive pacmanx.zip or pacmanx.7z, or "
+                            "the combined file pacmanx/pacman.rom."))
+        << box.detail.toStdString();
     const WindowState idle = Capture(Main());
     EXPECT_EQ(idle.caption, "Velbor 0.10 - Pacman (Set II)");
     ExpectPlayItems(idle, true);
