@@ -1,5 +1,7 @@
 #include "platform/headless/wav_recorder.h"
 
+#include <bit>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,13 +81,10 @@ void WavRecorder::Queue(const std::int16_t* samples, int count) {
         full_ = true;
         return;
     }
-    const std::size_t start = buffer_.size();
-    buffer_.resize(start + static_cast<std::size_t>(count) * BytesPerSample);
-    for (int i = 0; i < count; ++i) {
-        const auto sample = static_cast<std::uint16_t>(samples[i]);
-        buffer_[start + 2 * static_cast<std::size_t>(i)] = static_cast<char>(sample & 0xFF);
-        buffer_[start + 2 * static_cast<std::size_t>(i) + 1] = static_cast<char>(sample >> 8);
-    }
+    // WAV samples are little-endian, as the machine's own are: copied as they are.
+    static_assert(std::endian::native == std::endian::little);
+    const auto* bytes = reinterpret_cast<const char*>(samples);
+    buffer_.insert(buffer_.end(), bytes, bytes + static_cast<std::size_t>(count) * BytesPerSample);
     samples_ += count;
     if (buffer_.size() >= WriteSize) WriteOut();
 }
