@@ -13,6 +13,7 @@
 #include "control/checksums.h"
 #include "control/machine.h"
 #include "drivers/modules.h"
+#include "tests/support/frame_record.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -52,32 +53,13 @@ TEST(Checksums, MatchThePublishedVectors) {
     EXPECT_EQ(emu::Crc32({}), 0u);
 }
 
-// A quick hash of a buffer, 8 bytes at a time (a tail shorter than 8 is not
-// looked at), for comparing frames.
+using testing_support::SampleRecorder;
+
+// A buffer of count elements hashed.
 template <class T>
 std::uint64_t WordHash(const T* data, std::size_t count) {
-    const std::size_t words = count * sizeof(T) / 8;
-    std::uint64_t hash = 0xcbf29ce484222325;
-    for (std::size_t i = 0; i < words; ++i) {
-        std::uint64_t word;
-        std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(data) + 8 * i, 8);
-        hash = (hash ^ word) * 0x100000001b3;
-        hash ^= hash >> 29;
-    }
-    return hash;
+    return testing_support::WordHash(data, count * sizeof(T));
 }
-
-// Keeps every sample it is given, as a recorder would.
-class SampleRecorder final : public platform::AudioOutput {
-  public:
-    bool Open(int) override { return true; }
-    void Queue(const std::int16_t* frame, int count) override {
-        samples.insert(samples.end(), frame, frame + count);
-    }
-    void Close() override {}
-    bool RealTime() const override { return false; }
-    std::vector<std::int16_t> samples;
-};
 
 // What one frame left: a hash of the RamPlane, of the picture and of the
 // frame's sound samples.

@@ -18,6 +18,7 @@
 #include "drivers/catalogue.h"
 #include "drivers/modules.h"
 #include "drivers/pacman.h"
+#include "tests/support/frame_record.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -34,29 +35,8 @@ constexpr std::int16_t Start1Key = 49, LeftKey = 37;
 // The keys of the control panel: coins and starts, Ctrl, the arrows, T.
 constexpr std::array<std::int16_t, 10> PanelKeys{49, 50, 51, 52, 17, 37, 38, 39, 40, 84};
 
-std::uint64_t WordHash(const void* data, std::size_t bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325;
-    for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, static_cast<const std::uint8_t*>(data) + i, 8);
-        hash = (hash ^ word) * 0x100000001b3;
-        hash ^= hash >> 29;
-    }
-    return hash;
-}
-
-// Keeps every sample it is given, as the WAV recorder does (not real time,
-// so no frame's sound is dropped).
-class SampleRecorder final : public platform::AudioOutput {
-  public:
-    bool Open(int) override { return true; }
-    void Queue(const std::int16_t* frame, int count) override {
-        samples.insert(samples.end(), frame, frame + count);
-    }
-    void Close() override {}
-    bool RealTime() const override { return false; }
-    std::vector<std::int16_t> samples;
-};
+using testing_support::SampleRecorder;
+using testing_support::WordHash;
 
 struct FrameTrace {
     std::uint64_t ram, picture;
