@@ -1,40 +1,18 @@
 // The nine driver modules, the eight games and the board test, one record
-// each; the catalogue lists them by menu index.
+// each, defined in its own header as a constant the catalogue lists by menu
+// index. A constant in a header is one object for the whole program and no
+// variable of any library.
 #ifndef VELBOR_DRIVERS_MODULES_H
 #define VELBOR_DRIVERS_MODULES_H
 
-#include "drivers/game_driver.h"
-
-namespace drivers {
-
-namespace pacman {
-extern const GameDriver Driver;
-}
-namespace pacmanx {
-extern const GameDriver Driver;
-}
-namespace pacmanm {
-extern const GameDriver Driver;
-}
-namespace pacplusx {
-extern const GameDriver Driver;
-}
-namespace puckmanx {
-extern const GameDriver Driver;
-}
-namespace mspacman {
-extern const GameDriver Driver;
-}
-namespace hangly {
-extern const GameDriver Driver;
-}
-namespace hanglyx {
-extern const GameDriver Driver;
-}
-namespace boardtest {
-extern const GameDriver Driver;
-}
-
-}  // namespace drivers
+#include "drivers/boardtest.h"
+#include "drivers/hangly.h"
+#include "drivers/hanglyx.h"
+#include "drivers/mspacman.h"
+#include "drivers/pacman.h"
+#include "drivers/pacmanm.h"
+#include "drivers/pacmanx.h"
+#include "drivers/pacplusx.h"
+#include "drivers/puckmanx.h"
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "drivers/game_driver.h"
 #include "drivers/plane_bounds.h"
+#include "velbor_version.h"
 #include "z80/z80.h"
 
 namespace drivers::pacman {
@@ -115,6 +116,23 @@ constexpr GameDriver SharingVariant(const Captions& names, std::span<const RomFi
                                     std::string_view section) {
     return Variant(names, roms, section, HiScoreSection);
 }
+
+// The Pacman set itself: its combined file lies beside the folder pacman.
+inline constexpr auto Roms = pacman::RomList({
+    "pacman.rom",         // combined file
+    "pacman\\pacman.6e",  // program code 0x0000
+    "pacman\\pacman.6f",  // program code 0x1000
+    "pacman\\pacman.6h",  // program code 0x2000
+    "pacman\\pacman.6j",  // program code 0x3000
+    "pacman\\pacman.5e",  // tile graphics
+    "pacman\\pacman.5f",  // sprite graphics
+});
+
+inline constexpr GameDriver Driver =
+    pacman::Variant({"pacman", 0, "Pacman", VELBOR_CAPTION("Pacman")}, Roms);
+
+// The tables stay inside the planes they fill.
+static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacman
 

@@ -1,12 +1,13 @@
 // Pac Plus (Set II): program and graphics ROMs of its own.
-#include "drivers/modules.h"
+#ifndef VELBOR_DRIVERS_PACPLUSX_H
+#define VELBOR_DRIVERS_PACPLUSX_H
+
 #include "drivers/pacman.h"
 #include "velbor_version.h"
 
 namespace drivers::pacplusx {
 
-namespace {
-constexpr auto Roms = pacman::RomList({
+inline constexpr auto Roms = pacman::RomList({
     "pacplusx\\pacman.rom",    // combined file
     "pacplusx\\pacplusx.6e",   // program code 0x0000
     "pacplusx\\pacplusx.6f",   // program code 0x1000
@@ -15,9 +16,8 @@ constexpr auto Roms = pacman::RomList({
     "pacplusx\\pacplusx.5e2",  // tile graphics
     "pacplusx\\pacplusx.5f2",  // sprite graphics
 });
-}  // namespace
 
-constexpr GameDriver Driver = pacman::SharingVariant(
+inline constexpr GameDriver Driver = pacman::SharingVariant(
     {"pacplusx", 3, "Pacman Plus (Set II)", VELBOR_CAPTION("Pac Plus (Set II)")}, Roms,
     "PacPlusXHiScore");
 
@@ -25,3 +25,5 @@ constexpr GameDriver Driver = pacman::SharingVariant(
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacplusx
+
+#endif

@@ -1,12 +1,13 @@
 // Puckman (Set II): the Puckman program ROMs with the second graphics set.
-#include "drivers/modules.h"
+#ifndef VELBOR_DRIVERS_PUCKMANX_H
+#define VELBOR_DRIVERS_PUCKMANX_H
+
 #include "drivers/pacman.h"
 #include "velbor_version.h"
 
 namespace drivers::puckmanx {
 
-namespace {
-constexpr auto Roms = pacman::RomList({
+inline constexpr auto Roms = pacman::RomList({
     "puckmanx\\pacman.rom",  // combined file
     "puckmanx\\puckman.6e",  // program code 0x0000
     "puckmanx\\pacman.6f",   // program code 0x1000
@@ -15,9 +16,8 @@ constexpr auto Roms = pacman::RomList({
     "puckmanx\\pacman.5e2",  // tile graphics
     "puckmanx\\pacman.5f2",  // sprite graphics
 });
-}  // namespace
 
-constexpr GameDriver Driver =
+inline constexpr GameDriver Driver =
     pacman::SharingVariant({"puckmanx", 4, "PuckMan (Set II)", VELBOR_CAPTION("Puckman (Set II)")},
                            Roms, "PuckmanXHiScore");
 
@@ -25,3 +25,5 @@ constexpr GameDriver Driver =
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::puckmanx
+
+#endif

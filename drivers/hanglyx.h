@@ -1,12 +1,13 @@
 // Hangly Man (Set II): its own program ROMs, the second graphics set from the folder pacman.
-#include "drivers/modules.h"
+#ifndef VELBOR_DRIVERS_HANGLYX_H
+#define VELBOR_DRIVERS_HANGLYX_H
+
 #include "drivers/pacman.h"
 #include "velbor_version.h"
 
 namespace drivers::hanglyx {
 
-namespace {
-constexpr auto Roms = pacman::RomList({
+inline constexpr auto Roms = pacman::RomList({
     "hanglyx\\pacman.rom",  // combined file
     "hanglyx\\hangly.6e",   // program code 0x0000
     "hanglyx\\hangly.6f",   // program code 0x1000
@@ -15,9 +16,8 @@ constexpr auto Roms = pacman::RomList({
     "pacman\\pacman.5e2",   // tile graphics
     "pacman\\pacman.5f2",   // sprite graphics
 });
-}  // namespace
 
-constexpr GameDriver Driver = pacman::SharingVariant(
+inline constexpr GameDriver Driver = pacman::SharingVariant(
     {"hanglyx", 7, "Hangly Man (Set II)", VELBOR_CAPTION("Hangly Man (Set II)")}, Roms,
     "HanglyXHiScore");
 
@@ -25,3 +25,5 @@ constexpr GameDriver Driver = pacman::SharingVariant(
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::hanglyx
+
+#endif

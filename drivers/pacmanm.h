@@ -1,12 +1,13 @@
 // Pacman (Midway License): its own program ROMs, the graphics from the folder pacman.
-#include "drivers/modules.h"
+#ifndef VELBOR_DRIVERS_PACMANM_H
+#define VELBOR_DRIVERS_PACMANM_H
+
 #include "drivers/pacman.h"
 #include "velbor_version.h"
 
 namespace drivers::pacmanm {
 
-namespace {
-constexpr auto Roms = pacman::RomList({
+inline constexpr auto Roms = pacman::RomList({
     "pacmanm\\pacman.rom",  // combined file
     "pacmanm\\pacman.6e",   // program code 0x0000
     "pacmanm\\pacman.6f",   // program code 0x1000
@@ -15,9 +16,8 @@ constexpr auto Roms = pacman::RomList({
     "pacman\\pacman.5e",    // tile graphics
     "pacman\\pacman.5f",    // sprite graphics
 });
-}  // namespace
 
-constexpr GameDriver Driver = pacman::SharingVariant(
+inline constexpr GameDriver Driver = pacman::SharingVariant(
     {"pacmanm", 2, "Pacman (MidWay License)", VELBOR_CAPTION("Pacman (Midway License)")}, Roms,
     "PacmanMHiScore");
 
@@ -25,3 +25,5 @@ constexpr GameDriver Driver = pacman::SharingVariant(
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacmanm
+
+#endif

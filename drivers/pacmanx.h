@@ -1,12 +1,13 @@
 // Pacman (Set II): the Namco program ROMs with the second graphics set.
-#include "drivers/modules.h"
+#ifndef VELBOR_DRIVERS_PACMANX_H
+#define VELBOR_DRIVERS_PACMANX_H
+
 #include "drivers/pacman.h"
 #include "velbor_version.h"
 
 namespace drivers::pacmanx {
 
-namespace {
-constexpr auto Roms = pacman::RomList({
+inline constexpr auto Roms = pacman::RomList({
     "pacmanx\\pacman.rom",   // combined file
     "pacmanx\\namcopac.6e",  // program code 0x0000
     "pacmanx\\namcopac.6f",  // program code 0x1000
@@ -15,12 +16,13 @@ constexpr auto Roms = pacman::RomList({
     "pacmanx\\pacman.5e2",   // tile graphics
     "pacmanx\\pacman.5f2",   // sprite graphics
 });
-}  // namespace
 
-constexpr GameDriver Driver = pacman::SharingVariant(
+inline constexpr GameDriver Driver = pacman::SharingVariant(
     {"pacmanx", 1, "Pacman (Set II)", VELBOR_CAPTION("Pacman (Set II)")}, Roms, "PacmanXHiScore");
 
 // The tables stay inside the planes they fill.
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::pacmanx
+
+#endif

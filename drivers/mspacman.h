@@ -1,16 +1,16 @@
 // Ms. Pacman: the Pacman board with two more program ROMs at 0x8000-0x9FFF,
 // a four-byte hi-score and a hi-score section of its own.
+#ifndef VELBOR_DRIVERS_MSPACMAN_H
+#define VELBOR_DRIVERS_MSPACMAN_H
+
 #include <algorithm>
 
-#include "drivers/modules.h"
 #include "drivers/pacman.h"
 #include "velbor_version.h"
 
 namespace drivers::mspacman {
 
-namespace {
-
-constexpr std::array<RomFileEntry, 9> Roms{{
+inline constexpr std::array<RomFileEntry, 9> Roms{{
     {"mspacman\\mspacman.rom", 0x0000, 0xA000},  // combined file: RomPlane 0x0000-0x9FFF
     {"mspacman\\boot1", 0x0000, 0x1000},         // program code, CPU 0x0000-0x0FFF
     {"mspacman\\boot2", 0x1000, 0x1000},         // program code, CPU 0x1000-0x1FFF
@@ -23,19 +23,17 @@ constexpr std::array<RomFileEntry, 9> Roms{{
 }};
 
 // The Pacman map with the upper program ROMs added (0x8000-0xA000 inclusive).
-constexpr MemoryRegion UpperRom{0x8000, 0x2000, AccessRom};
-constexpr auto Map = [] {
+inline constexpr MemoryRegion UpperRom{0x8000, 0x2000, AccessRom};
+inline constexpr auto Map = [] {
     std::array<MemoryRegion, pacman::MemoryMap.size() + 1> map{};
     std::copy(pacman::MemoryMap.begin(), pacman::MemoryMap.end(), map.begin());
     map.back() = UpperRom;
     return map;
 }();
 
-constexpr std::array<HiScoreRange, 1> HiScoreRanges{{{0x4E88, 4}}};
+inline constexpr std::array<HiScoreRange, 1> HiScoreRanges{{{0x4E88, 4}}};
 
-}  // namespace
-
-constexpr GameDriver Driver{
+inline constexpr GameDriver Driver{
     .ModuleName = "mspacman",
     .MenuIndex = 5,
     .MenuCaption = "Ms Pacman",
@@ -54,3 +52,5 @@ constexpr GameDriver Driver{
 static_assert(TablesFitTheirPlanes(Driver), "a ROM entry or memory region lies outside its plane");
 
 }  // namespace drivers::mspacman
+
+#endif
