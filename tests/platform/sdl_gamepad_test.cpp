@@ -16,36 +16,9 @@ namespace {
 constexpr std::uint16_t Port0 = 0x5000, Port1 = 0x5040;
 
 // A pad with the standard controller layout, plugged in until unplugged.
-class VirtualPad {
+class VirtualPad : public testing_support::VirtualDevice {
   public:
-    VirtualPad() {
-        const int index = testing_support::AttachVirtualPad();
-        EXPECT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-    }
-    ~VirtualPad() { Unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    void Button(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
-    }
-    void Axis(SDL_GameControllerAxis axis, int value) {
-        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
-    }
-    void Unplug() {
-        if (!joystick_) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
-        }
-    }
-
-  private:
-    SDL_Joystick* joystick_ = nullptr;
+    VirtualPad() : VirtualDevice(testing_support::AttachVirtualPad()) {}
 };
 
 class SdlGamepadTest : public ::testing::Test {
@@ -53,7 +26,11 @@ class SdlGamepadTest : public ::testing::Test {
     SdlGamepadTest() { machine.InstallGamepads(&pads, emu::StickWays::Four); }
     ~SdlGamepadTest() override { machine.InstallGamepads(nullptr, emu::StickWays::Four); }
 
-    void SetUp() override { ASSERT_TRUE(pads.Available()) << SDL_GetError(); }
+    void SetUp() override {
+        const std::string missing = testing_support::VirtualJoysticksMissing();
+        if (!missing.empty()) GTEST_SKIP() << missing;
+        ASSERT_TRUE(pads.Available()) << SDL_GetError();
+    }
 
     // The input ports as the board reads them.
     std::uint8_t Port(std::uint16_t address) { return machine.Board().ReadHandler(address); }
@@ -66,6 +43,7 @@ class SdlGamepadTest : public ::testing::Test {
 
 TEST_F(SdlGamepadTest, TheDPadDrivesTheJoystickAndTheButtonsTheCoinAndStarts) {
     VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     machine.PollGamepads();
     EXPECT_EQ(pads.PadCount(), 1);
     struct Case {
@@ -99,6 +77,7 @@ TEST_F(SdlGamepadTest, TheDPadDrivesTheJoystickAndTheButtonsTheCoinAndStarts) {
 
 TEST_F(SdlGamepadTest, TheLeftStickCountsOnlyPastAThirtyPercentDeadZone) {
     VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     struct Case {
         SDL_GameControllerAxis axis;
         int value;
@@ -124,6 +103,7 @@ TEST_F(SdlGamepadTest, TheLeftStickCountsOnlyPastAThirtyPercentDeadZone) {
 
 TEST_F(SdlGamepadTest, ADiagonalResolvesToTheDirectionAddedLastUnlessEightWay) {
     VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up
     machine.PollGamepads();
     EXPECT_EQ(Stick(), "U");
@@ -142,6 +122,7 @@ TEST_F(SdlGamepadTest, ADiagonalResolvesToTheDirectionAddedLastUnlessEightWay) {
 
 TEST_F(SdlGamepadTest, UnpluggingAPadLetsGoOfWhatItHeld) {
     VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     pad.Button(SDL_CONTROLLER_BUTTON_X, true);
     machine.PollGamepads();
@@ -158,10 +139,12 @@ TEST_F(SdlGamepadTest, PadsPluggedInDuringTheRunAllDriveTheSameJoystick) {
     machine.PollGamepads();
     EXPECT_EQ(pads.PadCount(), 0);
     VirtualPad first;
+    ASSERT_TRUE(first.Plugged()) << SDL_GetError();
     first.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     machine.PollGamepads();
     EXPECT_EQ(Stick(), "D");
     VirtualPad second;
+    ASSERT_TRUE(second.Plugged()) << SDL_GetError();
     second.Button(SDL_CONTROLLER_BUTTON_B, true);
     machine.PollGamepads();
     EXPECT_EQ(pads.PadCount(), 2);

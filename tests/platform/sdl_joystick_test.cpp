@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 using platform::Bit;
 using platform::PadControl;
 using platform::PadState;
+using testing_support::AttachPlainStick;
+using testing_support::VirtualDevice;
 
 PadState Holding(std::initializer_list<PadControl> controls) {
     PadState held;
@@ -31,61 +33,6 @@ PadState Holding(std::initializer_list<PadControl> controls) {
 }
 
 constexpr int Inside = 32767 * 29 / 100, Outside = 32767 * 31 / 100;  // of the dead zone
-constexpr const char* StickName = "Velbor test stick";
-
-// A joystick of no known type, so that SDL has no controller mapping for
-// it: three axes, one hat, six buttons. Its vendor tells two sticks apart
-// (and gives it a GUID a mapping can name).
-int AttachPlainStick(Uint16 vendor = 0x1234) {
-    SDL_VirtualJoystickDesc description{};
-    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-    description.naxes = 3;
-    description.nhats = 1;
-    description.nbuttons = 6;
-    description.vendor_id = vendor;
-    description.product_id = 0x5678;
-    description.name = StickName;
-    return SDL_JoystickAttachVirtualEx(&description);
-}
-
-// A virtual device plugged in until unplugged, moved through SDL's joystick calls.
-class VirtualDevice {
-  public:
-    explicit VirtualDevice(int deviceIndex) {
-        EXPECT_GE(deviceIndex, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(deviceIndex);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-    }
-    ~VirtualDevice() { Unplug(); }
-    VirtualDevice(const VirtualDevice&) = delete;
-    VirtualDevice& operator=(const VirtualDevice&) = delete;
-
-    void Button(int button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
-    }
-    void Axis(int axis, int value) {
-        SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
-    }
-    void Hat(Uint8 value) { SDL_JoystickSetVirtualHat(joystick_, 0, value); }
-    std::string Guid() const {
-        char text[33];
-        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
-        return text;
-    }
-    void Unplug() {
-        if (!joystick_) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
-        }
-    }
-
-  private:
-    SDL_Joystick* joystick_ = nullptr;
-};
 
 // A folder of its own under the temporary folder, removed with its contents.
 class TemporaryFolder {
@@ -147,16 +94,27 @@ std::vector<std::string> Lines(const std::string& text) {
 // user's own mapping file.
 class SdlJoystickTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError(); }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    void SetUp() override {
+        const std::string missing = testing_support::VirtualJoysticksMissing();
+        if (!missing.empty()) GTEST_SKIP() << missing;
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        started_ = true;
+    }
+    void TearDown() override {
+        if (started_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
 
     TemporaryFolder config;
+
+  private:
+    bool started_ = false;
 };
 
 TEST_F(SdlJoystickTest, APlainStickSteersByItsFirstTwoAxesAndItsHat) {
     sdlplatform::SdlGamepads pads(config.Path());
     ASSERT_TRUE(pads.Available()) << SDL_GetError();
     VirtualDevice stick(AttachPlainStick());
+    ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
     EXPECT_TRUE(pads.Poll().none());
     ASSERT_EQ(pads.PadCount(), 1);
     EXPECT_EQ(pads.PlainJoystickCount(), 1);
@@ -209,6 +167,7 @@ TEST_F(SdlJoystickTest, APlainSticksButtonsZeroToThreeAreCoinStartOneStartTwoAnd
     sdlplatform::SdlGamepads pads(config.Path());
     ASSERT_TRUE(pads.Available()) << SDL_GetError();
     VirtualDevice stick(AttachPlainStick());
+    ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
     const PadState expected[] = {
         Holding({PadControl::Coin}),
         Holding({PadControl::Start1}),
@@ -231,6 +190,7 @@ TEST_F(SdlJoystickTest, APlainStickIsNamedOnStderrOnceAndLetsGoWhenUnplugged) {
     testing::internal::CaptureStderr();
     {
         VirtualDevice stick(AttachPlainStick());
+        ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
         stick.Button(0, true);
         stick.Hat(SDL_HAT_LEFT);
         EXPECT_EQ(pads.Poll(), Holding({PadControl::Coin, PadControl::Left}));
@@ -239,13 +199,15 @@ TEST_F(SdlJoystickTest, APlainStickIsNamedOnStderrOnceAndLetsGoWhenUnplugged) {
         EXPECT_EQ(pads.PadCount(), 0);
     }
     VirtualDevice again(AttachPlainStick());  // the same stick plugged back in
+    ASSERT_TRUE(again.Plugged()) << SDL_GetError();
     pads.Poll();
     VirtualDevice other(AttachPlainStick(0x4321));
+    ASSERT_TRUE(other.Plugged()) << SDL_GetError();
     pads.Poll();
     EXPECT_EQ(pads.PadCount(), 2);
     const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
     ASSERT_EQ(lines.size(), 2u) << "one line for each of the two sticks";
-    const std::string start = std::string("velbor: joystick ") + StickName +
+    const std::string start = std::string("velbor: joystick ") + testing_support::PlainStickName +
                               " has no controller mapping; used as a plain joystick: ";
     for (const std::string& line : lines) EXPECT_EQ(line.rfind(start, 0), 0u) << line;
     EXPECT_NE(lines[0].find(again.Guid()), std::string::npos) << lines[0];
@@ -259,6 +221,7 @@ TEST_F(SdlJoystickTest, AMappedPadsButtonsAndLeftStickDriveTheControls) {
     ASSERT_TRUE(pads.Available()) << SDL_GetError();
     testing::internal::CaptureStderr();
     VirtualDevice pad(testing_support::AttachVirtualPad());
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     EXPECT_TRUE(pads.Poll().none());
     EXPECT_EQ(pads.PadCount(), 1);
     EXPECT_EQ(pads.PlainJoystickCount(), 0) << "a game controller is opened only as one";
@@ -313,7 +276,9 @@ TEST_F(SdlJoystickTest, APadAndAPlainStickTogetherAddUp) {
     sdlplatform::SdlGamepads pads(config.Path());
     ASSERT_TRUE(pads.Available()) << SDL_GetError();
     VirtualDevice pad(testing_support::AttachVirtualPad());
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     VirtualDevice stick(AttachPlainStick());
+    ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
     pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
     stick.Hat(SDL_HAT_DOWN);
     EXPECT_EQ(pads.Poll(), Holding({PadControl::Back, PadControl::Down}));
@@ -339,6 +304,7 @@ std::string StickMapping(const std::string& guid) {
 // so each case maps a stick of its own.
 std::string PlainStickGuid(Uint16 vendor) {
     VirtualDevice stick(AttachPlainStick(vendor));
+    EXPECT_TRUE(stick.Plugged()) << SDL_GetError();
     return stick.Guid();
 }
 
@@ -350,6 +316,7 @@ TEST_F(SdlJoystickTest, TheMappingFileMakesAPlainStickAControllerWithItsButtons)
         std::optional<VirtualDevice> stick;
         if (pluggedFirst) {
             stick.emplace(AttachPlainStick(vendor));
+            ASSERT_TRUE(stick->Plugged()) << SDL_GetError();
             // Another user of SDL's joysticks may have taken the hot-plug events.
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
@@ -358,6 +325,7 @@ TEST_F(SdlJoystickTest, TheMappingFileMakesAPlainStickAControllerWithItsButtons)
         sdlplatform::SdlGamepads pads(config.Path());
         ASSERT_TRUE(pads.Available()) << SDL_GetError();
         if (!pluggedFirst) stick.emplace(AttachPlainStick(vendor));
+        ASSERT_TRUE(stick->Plugged()) << SDL_GetError();
         EXPECT_TRUE(pads.Poll().none());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(pads.PadCount(), 1);
@@ -415,6 +383,7 @@ TEST_F(SdlJoystickTest, TheMappingFileIsFoundWhereTheEnvironmentSaysByDefault) {
             sdlplatform::SdlGamepads pads;
             ASSERT_TRUE(pads.Available()) << SDL_GetError();
             VirtualDevice stick(AttachPlainStick(vendor));
+            ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
             stick.Button(3, true);
             EXPECT_EQ(pads.Poll(), Holding({c.mapped ? PadControl::Back : PadControl::Coin}));
             EXPECT_EQ(pads.PlainJoystickCount(), c.mapped ? 0 : 1);
@@ -443,6 +412,7 @@ TEST_F(SdlJoystickTest, AnUnreadableMappingFileIsNamedOnceAndThePadsStillWork) {
             sdlplatform::SdlGamepads pads(config.Path());
             ASSERT_TRUE(pads.Available()) << SDL_GetError();
             VirtualDevice pad(testing_support::AttachVirtualPad());
+            ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
             pad.Button(SDL_CONTROLLER_BUTTON_A, true);
             EXPECT_EQ(pads.Poll(), Holding({PadControl::Start1}));
         }

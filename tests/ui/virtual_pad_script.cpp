@@ -14,14 +14,31 @@ struct ActionName {
     std::string_view word;
     Action action;
 };
-constexpr std::array<ActionName, 7> ActionNames{{
+constexpr std::array<ActionName, 8> ActionNames{{
     {"press", Action::Press},
     {"release", Action::Release},
     {"axis", Action::Axis},
+    {"hat", Action::Hat},
     {"unplug", Action::Unplug},
     {"plug", Action::Plug},
     {"signal", Action::Signal},
     {"await", Action::Await},
+}};
+
+struct HatName {
+    std::string_view word;
+    int position;
+};
+constexpr std::array<HatName, 9> HatNames{{
+    {"centered", SDL_HAT_CENTERED},
+    {"up", SDL_HAT_UP},
+    {"rightup", SDL_HAT_RIGHTUP},
+    {"right", SDL_HAT_RIGHT},
+    {"rightdown", SDL_HAT_RIGHTDOWN},
+    {"down", SDL_HAT_DOWN},
+    {"leftdown", SDL_HAT_LEFTDOWN},
+    {"left", SDL_HAT_LEFT},
+    {"leftup", SDL_HAT_LEFTUP},
 }};
 
 template <typename Number>
@@ -71,12 +88,14 @@ class LineReader {
 
     std::string ReadArguments(Step& step) {
         const bool needsThePad = step.action == Action::Press || step.action == Action::Release ||
-                                 step.action == Action::Axis || step.action == Action::Unplug;
+                                 step.action == Action::Axis || step.action == Action::Hat ||
+                                 step.action == Action::Unplug;
         if (needsThePad && !plugged_) return "the pad is unplugged here";
         switch (step.action) {
             case Action::Press:
             case Action::Release: return ReadButton(step);
             case Action::Axis: return ReadAxis(step);
+            case Action::Hat: return ReadHat(step);
             case Action::Unplug: plugged_ = false; return {};
             case Action::Plug:
                 if (plugged_) return "the pad is plugged in already";
@@ -91,8 +110,8 @@ class LineReader {
     std::string ReadButton(Step& step) {
         const std::string word = Word();
         if (word.empty()) return "expected a button";
-        step.control = SDL_GameControllerGetButtonFromString(word.c_str());
-        if (step.control == SDL_CONTROLLER_BUTTON_INVALID) return "unknown button \"" + word + "\"";
+        step.control = ControlNumber(word, SDL_GameControllerGetButtonFromString(word.c_str()));
+        if (step.control < 0) return "unknown button \"" + word + "\"";
         ++at_;
         return {};
     }
@@ -100,8 +119,8 @@ class LineReader {
     std::string ReadAxis(Step& step) {
         const std::string word = Word();
         if (word.empty()) return "expected an axis";
-        step.control = SDL_GameControllerGetAxisFromString(word.c_str());
-        if (step.control == SDL_CONTROLLER_AXIS_INVALID) return "unknown axis \"" + word + "\"";
+        step.control = ControlNumber(word, SDL_GameControllerGetAxisFromString(word.c_str()));
+        if (step.control < 0) return "unknown axis \"" + word + "\"";
         ++at_;
         const auto value = NumberOf<int>(Word());
         if (!value || *value < -32768 || *value > 32767)
@@ -109,6 +128,26 @@ class LineReader {
         step.value = *value;
         ++at_;
         return {};
+    }
+
+    std::string ReadHat(Step& step) {
+        const std::string word = Word();
+        if (word.empty()) return "expected a hat position";
+        const HatName* name = nullptr;
+        for (const HatName& candidate : HatNames)
+            if (candidate.word == word) name = &candidate;
+        if (!name) return "unknown hat position \"" + word + "\"";
+        step.value = name->position;
+        ++at_;
+        return {};
+    }
+
+    // The joystick's own number as written, else SDL's number for the name
+    // (negative, SDL's "invalid", for none).
+    static int ControlNumber(const std::string& word, int numberOfName) {
+        const auto number = NumberOf<int>(word);
+        if (number) return *number >= 0 ? *number : -1;
+        return numberOfName;
     }
 
     std::string ReadFile(Step& step) {

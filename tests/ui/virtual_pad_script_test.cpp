@@ -18,6 +18,10 @@ TEST(VirtualPadScriptTest, ReadsEveryKindOfStep) {
         "after 0.25 release back   # let go\n"
         "axis lefty -32768\n"
         "after 2 axis leftx 32767\n"
+        "press 4\n"
+        "axis 1 100\n"
+        "hat leftup\n"
+        "hat centered\n"
         "unplug\n"
         "plug\n"
         "signal up.ready\n"
@@ -36,10 +40,14 @@ TEST(VirtualPadScriptTest, ReadsEveryKindOfStep) {
         {4, 0.25, Action::Release, SDL_CONTROLLER_BUTTON_BACK, 0, ""},
         {5, 0, Action::Axis, SDL_CONTROLLER_AXIS_LEFTY, -32768, ""},
         {6, 2, Action::Axis, SDL_CONTROLLER_AXIS_LEFTX, 32767, ""},
-        {7, 0, Action::Unplug, 0, 0, ""},
-        {8, 0, Action::Plug, 0, 0, ""},
-        {9, 0, Action::Signal, 0, 0, "/scripts/up.ready"},
-        {10, 0, Action::Await, 0, 0, "/tmp/elsewhere/up.done"},
+        {7, 0, Action::Press, 4, 0, ""},
+        {8, 0, Action::Axis, 1, 100, ""},
+        {9, 0, Action::Hat, 0, SDL_HAT_LEFTUP, ""},
+        {10, 0, Action::Hat, 0, SDL_HAT_CENTERED, ""},
+        {11, 0, Action::Unplug, 0, 0, ""},
+        {12, 0, Action::Plug, 0, 0, ""},
+        {13, 0, Action::Signal, 0, 0, "/scripts/up.ready"},
+        {14, 0, Action::Await, 0, 0, "/tmp/elsewhere/up.done"},
     };
     ASSERT_EQ(script.steps.size(), std::size(expected));
     for (std::size_t i = 0; i < script.steps.size(); ++i) {
@@ -62,6 +70,12 @@ TEST(VirtualPadScriptTest, AFaultyLineIsNamedAndNoStepIsKept) {
     const Case cases[] = {
         {"press a\npush b\n", "line 2: unknown step \"push\""},
         {"press trigger\n", "line 1: unknown button \"trigger\""},
+        {"press -1\n", "line 1: unknown button \"-1\""},
+        {"axis -2 0\n", "line 1: unknown axis \"-2\""},
+        {"hat\n", "line 1: expected a hat position"},
+        {"hat middle\n", "line 1: unknown hat position \"middle\""},
+        {"hat up left\n", "line 1: unexpected \"left\""},
+        {"unplug\nhat up\n", "line 2: the pad is unplugged here"},
         {"release\n", "line 1: expected a button"},
         {"axis\n", "line 1: expected an axis"},
         {"axis stick 5\n", "line 1: unknown axis \"stick\""},

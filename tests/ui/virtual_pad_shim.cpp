@@ -1,9 +1,11 @@
 // A test pad for the real program, loaded with LD_PRELOAD: once the program
 // starts SDL's game-controller subsystem it plugs in an SDL virtual game
-// controller, and plays the script named by VELBOR_TEST_PAD_SCRIPT on it (see
-// virtual_pad_script.h). The due steps are applied whenever the program pumps
-// SDL's events, so every SDL call stays on the program's own thread. Without
-// the variable the library only passes the calls on.
+// controller, or with VELBOR_TEST_PAD_PLAIN=1 a joystick SDL has no mapping
+// for (see virtual_pad.h), and plays the script named by
+// VELBOR_TEST_PAD_SCRIPT on it (see virtual_pad_script.h). The due steps are
+// applied whenever the program pumps SDL's events, so every SDL call stays on
+// the program's own thread. Without the script the library only passes the
+// calls on.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/virtual_pad.h"
@@ -30,8 +33,9 @@ Function Next(const char* name) {
 
 class PadPlayer {
   public:
-    void Load(const char* scriptPath) {
+    void Load(const char* scriptPath, bool plain) {
         path_ = scriptPath;
+        plain_ = plain;
         std::ifstream file(path_);
         if (!file) Fail("cannot read the script");
         std::ostringstream text;
@@ -79,14 +83,15 @@ class PadPlayer {
         switch (step.action) {
             case Action::Press:
             case Action::Release:
-                if (SDL_JoystickSetVirtualButton(joystick_, step.control,
-                                                 step.action == Action::Press ? 1 : 0) < 0)
+                if (!pad_->Button(step.control, step.action == Action::Press))
                     Report(step.line, "cannot set the button");
                 return;
             case Action::Axis:
-                if (SDL_JoystickSetVirtualAxis(joystick_, step.control,
-                                               static_cast<Sint16>(step.value)) < 0)
-                    Report(step.line, "cannot set the axis");
+                if (!pad_->Axis(step.control, step.value)) Report(step.line, "cannot set the axis");
+                return;
+            case Action::Hat:
+                if (!pad_->Hat(static_cast<Uint8>(step.value)))
+                    Report(step.line, "cannot set the hat");
                 return;
             case Action::Unplug: return Unplug(step);
             case Action::Plug: return Plug(step.line);
@@ -100,39 +105,36 @@ class PadPlayer {
         }
     }
 
-    // The test pad, as SDL maps it.
     void Plug(int line) {
-        const int index = testing_support::AttachVirtualPad();
-        joystick_ = index < 0 ? nullptr : SDL_JoystickOpen(index);
-        if (!joystick_) Report(line, "cannot plug the pad in");
+        pad_.emplace(plain_ ? testing_support::AttachPlainStick()
+                            : testing_support::AttachVirtualPad());
+        if (!pad_->Plugged()) Report(line, "cannot plug the pad in");
     }
 
     void Unplug(const Step& step) {
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id &&
-                SDL_JoystickDetachVirtual(index) < 0)
-                Report(step.line, "cannot unplug the pad");
-        }
+        if (!pad_->Unplug()) Report(step.line, "cannot unplug the pad");
+        pad_.reset();
     }
 
     std::string path_;
     std::vector<Step> steps_;
-    bool loaded_ = false, started_ = false;
+    bool plain_ = false, loaded_ = false, started_ = false;
     std::size_t next_ = 0;
     Clock::time_point since_;
-    SDL_Joystick* joystick_ = nullptr;
+    std::optional<testing_support::VirtualDevice> pad_;
 };
 
+// Never destroyed: when the program ends, SDL has closed the pad with its
+// joysticks already.
 PadPlayer& Player() {
-    static PadPlayer player;
-    return player;
+    static PadPlayer* const player = new PadPlayer;
+    return *player;
 }
 
 __attribute__((constructor)) void LoadScript() {
-    if (const char* script = std::getenv("VELBOR_TEST_PAD_SCRIPT")) Player().Load(script);
+    const char* plain = std::getenv("VELBOR_TEST_PAD_PLAIN");
+    if (const char* script = std::getenv("VELBOR_TEST_PAD_SCRIPT"))
+        Player().Load(script, plain && std::string(plain) == "1");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 # Touches OUT_DIR/go once the window shows. For each CAPTURE in turn it waits
 # for OUT_DIR/CAPTURE.ready (PATIENCE seconds in all, and only while the program
 # runs), then writes OUT_DIR/CAPTURE.png and touches OUT_DIR/CAPTURE.done. The
-# OPTIONs go to the program.
+# OPTIONs go to the program. Its stderr is kept in OUT_DIR/stderr.txt, and
+# copied to this script's stderr when it has ended.
 set -u
 program=$1 roms=$2 pad=$3 out=$4 patience=$5
 shift 5
@@ -21,10 +22,16 @@ done
 # the preloaded pad comes before it, so that check is turned off.
 VELBOR_TEST_PAD_SCRIPT="$out/pad.txt" LD_PRELOAD="$pad" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    "$program" --rom-dir "$roms" --game pacman --throttle "$@" &
+    "$program" --rom-dir "$roms" --game pacman --throttle "$@" 2>"$out/stderr.txt" &
 pid=$!
+finish() {  # STATUS
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    cat "$out/stderr.txt" >&2
+    exit "$1"
+}
 window=$(timeout 20 xdotool search --sync --name "^Velbor .* - Pacman$" | head -1)
-[ -n "$window" ] || { kill "$pid"; exit 1; }
+[ -n "$window" ] || finish 1
 sleep 1
 touch "$out/go"
 
@@ -43,6 +50,4 @@ for capture in "${captures[@]}"; do
     touch "$out/$capture.done"
 done
 
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-exit 0
+finish 0
