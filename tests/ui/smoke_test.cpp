@@ -27,10 +27,8 @@ constexpr int PictureLeft = 32, PictureTop = 32, PictureWidth = 224, PictureHeig
 
 // Starts the program, and two seconds later notes where the main window lies,
 // captures the root window twice, half a second apart, and closes the main
-// window, asking again every half second while the program runs (a request is
-// at times not acted on until other X events reach the program, so each one is
-// followed by a move of the pointer); a program that does not close is ended
-// after 60 seconds.
+// window once; the script's status is the program's, 124 when it had not
+// ended 60 seconds after its start.
 constexpr const char* DesktopScript = R"(velbor=$1 tool=$2 out=$3
 shift 3
 timeout 60 "$velbor" "$@" &
@@ -40,20 +38,8 @@ sleep 2
 xwd -root -silent > "$out/screen.xwd"
 sleep 0.5
 xwd -root -silent > "$out/later.xwd"
-n=0
-while kill -0 $pid 2>/dev/null && [ $n -lt 10 ]; do
-  "$tool" close "Velbor 0.10"
-  n=$((n + 1))
-  xdotool mousemove 1 $((n % 2 + 1))
-  sleep 0.5
-done
-# Without a window manager Qt may leave close requests unanswered for a long
-# while; SIGTERM closes the window just as its close button does.
-kill -TERM $pid 2>/dev/null
+"$tool" close "Velbor 0.10"
 wait $pid
-status=$?
-[ $status -eq 143 ] && exit 0
-exit $status
 )";
 
 int RunProgram(const QString& program, const QStringList& arguments,

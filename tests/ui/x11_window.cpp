@@ -71,7 +71,10 @@ void PrintGeometry(xcb_connection_t* connection, xcb_window_t root, xcb_window_t
     std::printf("%d %d %d %d\n", place->dst_x, place->dst_y, geometry->width, geometry->height);
 }
 
-void AskToClose(xcb_connection_t* connection, xcb_window_t window) {
+// The request is checked, a round trip, before the caller disconnects: a
+// client that hangs up straight after its last request may have the server
+// drop that request unread (Xvfb closes a client on the hang-up it polls).
+bool AskToClose(xcb_connection_t* connection, xcb_window_t window) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -79,9 +82,12 @@ void AskToClose(xcb_connection_t* connection, xcb_window_t window) {
     event.type = Atom(connection, "WM_PROTOCOLS");
     event.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    const Owned<xcb_generic_error_t> error(
+        xcb_request_check(connection,
+                          xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                 reinterpret_cast<const char*>(&event))),
+        &std::free);
+    return !error;
 }
 
 }  // namespace
@@ -104,10 +110,12 @@ int main(int argc, char** argv) {
         xcb_disconnect(connection);
         return 1;
     }
+    bool done = true;
     if (command == "geometry")
         PrintGeometry(connection, root, windows.front());
     else
-        AskToClose(connection, windows.front());
+        done = AskToClose(connection, windows.front());
     xcb_disconnect(connection);
-    return 0;
+    if (!done) std::fprintf(stderr, "velbor_x11_window: the close request was refused\n");
+    return done ? 0 : 1;
 }
