@@ -87,9 +87,12 @@ struct VectorBinding {
                               a.scores);
     }
 
-    VectorEnvironment environments;
+    // The arrays before the boards, so that a step still running when the
+    // binding goes ends (the boards' destructor waits for it) before the
+    // arrays it writes are freed.
     std::optional<Arrays> arrays;
     py::object observations;
+    VectorEnvironment environments;
 };
 
 void TranslateError(const velbor_python::Error& error) {

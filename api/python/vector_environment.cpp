@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -16,8 +17,11 @@ int UsableProcessors() {
 
 namespace {
 
-// About 20 to 50 microseconds of looking before a thread sleeps.
-constexpr int SpinRounds = 2000;
+// How long a thread looks for the next job, or for the last boards of this
+// one, before it sleeps: longer than the caller's usual time between steps,
+// so that the threads of a running loop are not put to sleep and woken every
+// step.
+constexpr std::chrono::microseconds SpinTime{200};
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -25,33 +29,73 @@ void Pause() {
 #endif
 }
 
+// Spins until done(value), for at most SpinTime, then sleeps until told of
+// each change; returns the value found done.
+template <class T, class Done>
+T Await(const std::atomic<T>& value, Done done) {
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    for (int round = 1;; ++round) {
+        const T now = value.load(std::memory_order_acquire);
+        if (done(now)) return now;
+        Pause();
+        if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
+    for (;;) {
+        const T now = value.load(std::memory_order_acquire);
+        if (done(now)) return now;
+        value.wait(now, std::memory_order_acquire);
+    }
+}
+
 }  // namespace
 
 VectorEnvironment::VectorEnvironment(int count, const Options& options,
-                                     std::optional<std::uint64_t> seed, int threads) {
+                                     std::optional<std::uint64_t> seed, int threads)
+    : options_(options), seed_(seed) {
     if (count < 1) throw std::invalid_argument("a vector environment needs 1 or more boards");
     if (threads < 0) throw std::invalid_argument("threads must be 1 or more");
-    for (int i = 0; i < count; ++i)
-        environments_.push_back(std::make_unique<Environment>(
-            options, seed ? std::optional<std::uint64_t>(*seed + static_cast<std::uint64_t>(i))
-                          : std::nullopt));
+    threads_ = std::min(threads == 0 ? UsableProcessors() : threads, count);
+    environments_.resize(static_cast<std::size_t>(count));
     needsReset_.assign(static_cast<std::size_t>(count), 0);
+    blocks_ = std::make_unique<Block[]>(static_cast<std::size_t>(threads_));
+    for (int t = 0; t < threads_; ++t) {
+        blocks_[t].begin = static_cast<int>(static_cast<std::int64_t>(count) * t / threads_);
+        blocks_[t].end = static_cast<int>(static_cast<std::int64_t>(count) * (t + 1) / threads_);
+    }
+    for (int t = 1; t < threads_; ++t) workers_.emplace_back([this, t] { Work(t); });
+    // Each board is made by the thread that steps it, so that its memory is
+    // first touched there.
+    try {
+        Start(Job::Make, {});
+        Wait();
+    } catch (...) {
+        Stop();
+        throw;
+    }
     const std::size_t size = environments_.front()->ObservationSize();
     observations_.assign(size * environments_.size(), 0);
-    if (options.observation == Observation::Rgb)
+    if (options_.observation == Observation::Rgb)
         for (std::size_t i = 0; i < environments_.size(); ++i)
             environments_[i]->KeepRgbIn(observations_.data() + i * size);
-    const int wanted = threads == 0 ? UsableProcessors() : threads;
-    for (int t = 1; t < std::min(wanted, count); ++t) workers_.emplace_back([this] { Work(); });
 }
 
 VectorEnvironment::~VectorEnvironment() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (pending_) {
+        try {
+            Wait();
+        } catch (...) {
+            // The step's failure has no one left to go to.
+        }
     }
-    wake_.notify_all();
+    Stop();
+}
+
+void VectorEnvironment::Stop() {
+    stopping_.store(true, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    generation_.notify_all();
     for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
 }
 
 void VectorEnvironment::Reset(std::optional<std::uint64_t> seed, const Batch& out) {
@@ -78,82 +122,63 @@ void VectorEnvironment::Start(Job job, const Batch& out) {
     job_ = job;
     out_ = out;
     pending_ = true;
-    // A thread still in the last job's TakeBoards may take a board of this
-    // one as soon as the index is back at 0: the release makes the job's
-    // fields visible to it first.
     unfinished_.store(Count(), std::memory_order_relaxed);
-    nextIndex_.store(0, std::memory_order_release);
+    // A thread still looking through the last job's blocks may take a board
+    // of this one as soon as its block's cursor is back: each release makes
+    // the job's fields visible to it first.
+    for (int t = 0; t < threads_; ++t)
+        blocks_[t].next.store(blocks_[t].begin, std::memory_order_release);
     generation_.fetch_add(1, std::memory_order_release);
-    std::lock_guard lock(mutex_);
-    if (sleeping_ > 0) wake_.notify_all();
+    generation_.notify_all();
 }
 
 void VectorEnvironment::Wait() {
     if (!pending_) throw std::logic_error("no step was sent");
-    TakeBoards();
-    for (int round = 0; unfinished_.load(std::memory_order_acquire) != 0; ++round) {
-        if (round < SpinRounds) {
-            Pause();
-            continue;
-        }
-        std::unique_lock lock(mutex_);
-        waiting_ = true;
-        done_.wait(lock, [this] { return unfinished_.load(std::memory_order_acquire) == 0; });
-        waiting_ = false;
-    }
+    TakeBoards(0);
+    Await(unfinished_, [](int left) { return left == 0; });
     pending_ = false;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(failureMutex_);
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void VectorEnvironment::TakeBoards() {
-    for (int index; (index = nextIndex_.fetch_add(1, std::memory_order_acq_rel)) < Count();) {
-        std::exception_ptr failure;
-        try {
-            RunOne(index);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            std::lock_guard lock(mutex_);
-            if (!failure_) failure_ = failure;
-        }
-        if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            std::lock_guard lock(mutex_);
-            if (waiting_) done_.notify_all();
+void VectorEnvironment::TakeBoards(int thread) {
+    int done = 0;
+    for (int k = 0; k < threads_; ++k) {
+        Block& block = blocks_[(thread + k) % threads_];
+        for (int index; (index = block.next.fetch_add(1, std::memory_order_acq_rel)) < block.end;
+             ++done) {
+            try {
+                RunOne(index);
+            } catch (...) {
+                std::lock_guard lock(failureMutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
         }
     }
+    // One count for all the boards this thread did; the last one done tells
+    // the caller.
+    if (done > 0 && unfinished_.fetch_sub(done, std::memory_order_acq_rel) == done)
+        unfinished_.notify_all();
 }
 
-void VectorEnvironment::Work() {
-    std::uint64_t seen = 0;
+void VectorEnvironment::Work(int thread) {
+    std::uint32_t seen = 0;
     for (;;) {
-        for (int round = 0; generation_.load(std::memory_order_acquire) == seen; ++round) {
-            if (round < SpinRounds) {
-                Pause();
-                continue;
-            }
-            std::unique_lock lock(mutex_);
-            ++sleeping_;
-            wake_.wait(lock, [&] {
-                return stopping_ || generation_.load(std::memory_order_acquire) != seen;
-            });
-            --sleeping_;
-            if (stopping_) return;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) return;
-        }
-        seen = generation_.load(std::memory_order_acquire);
-        TakeBoards();
+        seen = Await(generation_, [seen](std::uint32_t now) { return now != seen; });
+        if (stopping_.load(std::memory_order_relaxed)) return;
+        TakeBoards(thread);
     }
 }
 
 // One environment's part of the job, written to its slot of the batch.
 void VectorEnvironment::RunOne(int index) {
-    Environment& environment = *environments_[static_cast<std::size_t>(index)];
     const auto slot = static_cast<std::size_t>(index);
+    if (job_ == Job::Make) {
+        environments_[slot] = std::make_unique<Environment>(
+            options_, seed_ ? std::optional<std::uint64_t>(*seed_ + slot) : std::nullopt);
+        return;
+    }
+    Environment& environment = *environments_[slot];
     Outcome outcome;
     if (job_ == Job::Reset || needsReset_[slot]) {
         environment.Reset(job_ == Job::Reset && resetSeed_

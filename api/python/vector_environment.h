@@ -8,7 +8,6 @@
 #define VELBOR_API_PYTHON_VECTOR_ENVIRONMENT_H
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -33,23 +32,29 @@ struct Batch {
 };
 
 // The calling thread works too: threads counts it, so threads - 1 others wait
-// for jobs. A job's boards are taken one at a time by whichever thread is
-// free; a thread that finds no job spins a short while before it sleeps, as
-// the next step usually follows at once.
+// for jobs. Each thread owns a block of boards, which it makes and steps
+// every job, so a board's memory stays in the caches of the core that steps
+// it; a thread done with its own block takes the boards still untaken in the
+// others', so no thread waits long for a late one. Between jobs a thread
+// spins a short while before it sleeps, as the next step usually follows at
+// once.
 class VectorEnvironment {
   public:
-    // threads 0: as many as the process may use, at most count.
+    // threads 0: as many as the process may use, at most count. Throws what
+    // making the first board that failed threw.
     VectorEnvironment(int count, const Options& options, std::optional<std::uint64_t> seed,
                       int threads);
+    // Waits for a step sent and not received first.
     ~VectorEnvironment();
     VectorEnvironment(const VectorEnvironment&) = delete;
     VectorEnvironment& operator=(const VectorEnvironment&) = delete;
 
     int Count() const { return static_cast<int>(environments_.size()); }
-    int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+    int Threads() const { return threads_; }
     const Environment& At(int index) const { return *environments_[index]; }
     // The observations of the last reset or step, one after the other; the
-    // RGB pictures are kept here by the boards themselves, so nothing is copied.
+    // boards' threads write them in place (the RGB pictures are kept here by
+    // the boards themselves), so the caller copies nothing.
     const std::uint8_t* Observations() const { return observations_.data(); }
 
     // Resets every environment (environment i from seed + i when seeded).
@@ -58,19 +63,32 @@ class VectorEnvironment {
     // Starts a step of every environment with its action (count of them) on
     // the other threads; the results reach out by the end of Wait.
     void Send(const std::vector<int>& actions, const Batch& out);
-    // Steps the boards no other thread has taken yet, then waits for the
-    // rest; rethrows the first failure of an environment.
+    // Steps the calling thread's boards and any others not yet taken, then
+    // waits for the rest; rethrows the first failure of an environment.
     void Wait();
     bool Pending() const { return pending_; }
 
   private:
-    enum class Job { Step, Reset };
-    void Start(Job job, const Batch& out);
-    void Work();
-    // Takes boards of the job until none is left.
-    void TakeBoards();
-    void RunOne(int index);
+    enum class Job { Make, Step, Reset };
+    // The boards begin .. end - 1 of one thread; next is the first of them
+    // not yet taken in this job. A line of its own, as the owner counts it up
+    // at every board.
+    struct alignas(64) Block {
+        std::atomic<int> next{0};
+        int begin = 0, end = 0;
+    };
 
+    void Start(Job job, const Batch& out);
+    void Work(int thread);
+    // Takes boards of the job, the thread's own block first, until none is
+    // left anywhere.
+    void TakeBoards(int thread);
+    void RunOne(int index);
+    void Stop();
+
+    Options options_;
+    std::optional<std::uint64_t> seed_;
+    int threads_ = 1;
     std::vector<std::unique_ptr<Environment>> environments_;
     std::vector<std::uint8_t> observations_;
     std::vector<std::uint8_t> needsReset_;  // per environment, written by its thread only
@@ -80,15 +98,12 @@ class VectorEnvironment {
     Job job_ = Job::Step;
     bool pending_ = false;
 
-    std::mutex mutex_;  // guards sleeping_, stopping_ and failure_
-    std::condition_variable wake_, done_;
-    std::atomic<std::uint64_t> generation_{0};  // counts the jobs started
-    std::atomic<int> nextIndex_{1 << 30};       // the next environment a thread takes
-    std::atomic<int> unfinished_{0};            // environments of the job not yet done
-    int sleeping_ = 0;                          // threads waiting on wake_
-    bool waiting_ = false;                      // the caller waits on done_
-    bool stopping_ = false;
-    std::exception_ptr failure_;
+    std::unique_ptr<Block[]> blocks_;                       // one per thread, the caller's first
+    alignas(64) std::atomic<std::uint32_t> generation_{0};  // counts the jobs started
+    std::atomic<bool> stopping_{false};
+    alignas(64) std::atomic<int> unfinished_{0};  // boards of the job not yet done
+    std::mutex failureMutex_;
+    std::exception_ptr failure_;  // the job's first failure
     std::vector<std::thread> workers_;
 };
 

@@ -6,10 +6,12 @@ it crosses after 5, 21, 37 and 53 frames to the right, 10 points each; the
 DIP switches give three lives; going up it walks into the bouncing sprites,
 each catch costs a life, and the last ends the game."""
 
+import gc
 import os
 import subprocess
 import sys
 import textwrap
+import weakref
 
 import numpy as np
 import pytest
@@ -342,6 +344,13 @@ def test_send_and_recv_give_what_step_gives():
         sent.step([0, 1, 2])
     with pytest.raises(ValueError):
         sent.step([0, 1, 2, 5])
+    # Dropped with a step in flight: the step ends before the arrays it writes
+    # are freed (which the sanitizer build would report).
+    sent.send([UP] * 4)
+    gone = weakref.ref(sent)
+    del sent
+    gc.collect()
+    assert gone() is None
 
 
 def test_vector_observations_share_the_boards_buffers_unless_copied():
