@@ -220,7 +220,6 @@ void Machine::RestoreState(const MachineState& state) {
     run_.InterruptRequest = state.Run.InterruptRequest;
     run_.FramesCompleted = state.Run.FramesCompleted;
     keys_ = state.Keys;
-    board.Tiles.TileDirty.fill(true);
     board.ForceFullRedraw();
 }
 
