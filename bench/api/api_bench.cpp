@@ -2,12 +2,18 @@
 // second with the RGB picture read after every step of four frames, and with
 // no observation read, the two measured in turn. Each step takes a random
 // direction or none, as env_bench.py's agent does; a game that ends is reset.
+// With --for, the RGB run alone for SECONDS of wall time, begun at the Unix
+// time START when given, so that copies started together run at the same time
+// (env_bench.py's measure of the machine's own scaling).
 //   velbor_api_bench [ROM_DIR [FRAMES [ROUNDS]]]
+//   velbor_api_bench --for SECONDS [--start-at START] [ROM_DIR]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "api/velbor.h"
 
@@ -31,9 +37,48 @@ double Measure(velbor_board* board, long frames, bool rgb, unsigned& sum) {
     return static_cast<double>(frames) / seconds.count();
 }
 
+// Frames per second of RGB steps for seconds of wall time, in runs of 4000
+// frames.
+double MeasureFor(velbor_board* board, double seconds, unsigned& sum) {
+    long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> elapsed{};
+    do {
+        Measure(board, 4000, true, sum);
+        frames += 4000;
+        elapsed = std::chrono::steady_clock::now() - start;
+    } while (elapsed.count() < seconds);
+    return static_cast<double>(frames) / elapsed.count();
+}
+
+// --for SECONDS [--start-at START] [ROM_DIR]
+int RunFor(int argc, char** argv) {
+    const double seconds = std::atof(argv[2]);
+    int next = 3;
+    if (argc > next + 1 && std::string(argv[next]) == "--start-at") {
+        const std::chrono::duration<double> at(std::atof(argv[next + 1]));
+        std::this_thread::sleep_until(std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(at)));
+        next += 2;
+    }
+    const std::string romDirectory = argc > next ? argv[next] : BOARDTEST_ROM_DIR;
+    velbor_board* board = nullptr;
+    if (velbor_create("pacman", romDirectory.c_str(), &board) != VELBOR_OK) {
+        std::fprintf(stderr, "velbor_api_bench: %s\n", velbor_last_error());
+        return 1;
+    }
+    unsigned sum = 0;
+    Measure(board, 4000, true, sum);  // warm up
+    std::printf("c-api for %.1f s: %.0f frames/s with RGB (checksum %u)\n", seconds,
+                MeasureFor(board, seconds, sum), sum & 0xFF);
+    velbor_destroy(board);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--for") return RunFor(argc, argv);
     const std::string romDirectory = argc > 1 && *argv[1] != 0 ? argv[1] : BOARDTEST_ROM_DIR;
     const long frames = argc > 2 ? std::atol(argv[2]) : 400'000;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
