@@ -148,7 +148,9 @@ class Env(_EnvBase):
 
 class VectorEnv:
     """``n`` boards of one game stepped together on ``threads`` C++ threads
-    (None: as many as the process may use, at most n).
+    (None: as many as the process may use, at most n). Each thread steps a
+    block of boards of its own and helps with the others' when done; a step
+    waits for its slowest board, so a few boards a thread run best.
 
     Each board is an ``Env`` of the same settings; board i is seeded with
     ``seed + i``. Results are new arrays each step: observations (n, ...),
