@@ -4,15 +4,12 @@
 // modules in any case. In process, then through the program's exit status and
 // messages, where a missing ROM set is told before anything about sound.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_archives.h"
 #include "tests/support/test_platform.h"
 
@@ -120,29 +117,14 @@ TEST(CommandLineChecks, InputLinesPressKnownKeysInFrameOrderWithinTheRun) {
     }
 }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = testing_support::ProgramOutcome;
 
 class CheckedProgram : public ::testing::Test {
   protected:
-    Outcome Run(const std::vector<std::string>& arguments) {
-        std::string command = "'" VELBOR_PROGRAM "'";
-        for (const std::string& argument : arguments) command += " '" + argument + "'";
-        const std::string out = (folder.Path() / "stdout").string();
-        const std::string err = (folder.Path() / "stderr").string();
-        command += " >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
+    static Outcome Run(const std::vector<std::string>& arguments) {
+        return testing_support::RunProgram(VELBOR_PROGRAM, arguments);
     }
     std::string In(const std::string& name) const { return (folder.Path() / name).string(); }
-    static std::string Read(const std::string& path) {
-        std::ifstream file(path);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
 
     testing_support::TempDir folder;
 };

@@ -3,17 +3,14 @@
 // command line overrides for one run; the headless front end unthrottled; and
 // the DIP switches --dip sets, as the board-test program reads them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/start_settings.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -103,26 +100,13 @@ TEST(Defaults, ThrottleAndDipOptionsThatCannotBeMetAreRefusedByName) {
     EXPECT_EQ(Parsed({"--dip", "help"}).mode, CommandLine::Mode::DipHelp);
 }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = testing_support::ProgramOutcome;
 
 class DefaultsProgram : public testing::Test {
   protected:
-    Outcome Run(const std::vector<std::string>& arguments) {
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" VELBOR_PROGRAM "'";
-        for (const std::string& argument : arguments) command += " '" + argument + "'";
-        const auto out = folder_.Path() / "stdout", err = folder_.Path() / "stderr";
-        command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(out), Text(err)};
-    }
-    static std::string Text(const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+    static Outcome Run(const std::vector<std::string>& arguments) {
+        return testing_support::RunProgram(VELBOR_PROGRAM, arguments,
+                                           "env -u DISPLAY -u WAYLAND_DISPLAY");
     }
     std::string In(const std::string& name) const { return (folder_.Path() / name).string(); }
     testing_support::TempDir folder_;

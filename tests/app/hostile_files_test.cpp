@@ -19,40 +19,30 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Outcome = testing_support::ProgramOutcome;
 using testing_support::ReadBytes;
+using testing_support::ShellQuoted;
 using testing_support::TempDir;
 using testing_support::WriteText;
-
-struct Outcome {
-    int status;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 // The board-test program headless for frames frames (past its hi-score
 // restore at 528), with extra arguments; a hang is cut off after 20 s and
 // fails as status 124.
 class HostileFiles : public ::testing::Test {
   protected:
-    Outcome Run(const std::vector<std::string>& extra, long frames = 600,
-                const std::string& shellPrefix = {}) {
-        std::string command = shellPrefix + " timeout 20 " + Quoted(VELBOR_PROGRAM) +
-                              " --headless --game pacman --rom-dir " + Quoted(BOARDTEST_DIR) +
-                              " --frames " + std::to_string(frames);
-        for (const std::string& argument : extra) command += " " + Quoted(argument);
-        const fs::path err = scratch.Path() / "stderr";
-        command += " >/dev/null 2>" + Quoted(err.string());
-        const int status = std::system(("bash -c " + Quoted(command)).c_str());
-        const auto bytes = ReadBytes(err);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {bytes.begin(), bytes.end()}};
+    static Outcome Run(const std::vector<std::string>& extra, long frames = 600,
+                       const std::string& shellPrefix = {}) {
+        std::vector<std::string> arguments{"--headless",          "--game",      "pacman",
+                                           "--rom-dir",           BOARDTEST_DIR, "--frames",
+                                           std::to_string(frames)};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return testing_support::RunProgram(VELBOR_PROGRAM, arguments, shellPrefix, 20);
     }
     std::string In(const std::string& name) const { return (scratch.Path() / name).string(); }
     TempDir scratch;
@@ -193,10 +183,10 @@ TEST_F(HostileFiles, AStopSignalStoresTheHiScoreAndExitsWithItsStatus) {
 TEST_F(HostileFiles, AStopSignalClosesTheDesktopProgramAsItsWindowWould) {
     if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
     const std::string config = In("config");
-    const std::string command = "XDG_CONFIG_HOME=" + Quoted(config) +
-                                " exec xvfb-run -a -s '-screen 0 640x480x24' " +
-                                Quoted(VELBOR_PROGRAM) + " --game pacman --rom-dir " +
-                                Quoted(BOARDTEST_DIR) + " --no-sound --no-gamepad >/dev/null 2>&1";
+    const std::string command =
+        "XDG_CONFIG_HOME=" + ShellQuoted(config) + " exec xvfb-run -a -s '-screen 0 640x480x24' " +
+        ShellQuoted(VELBOR_PROGRAM) + " --game pacman --rom-dir " + ShellQuoted(BOARDTEST_DIR) +
+        " --no-sound --no-gamepad >/dev/null 2>&1";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -208,8 +198,8 @@ TEST_F(HostileFiles, AStopSignalClosesTheDesktopProgramAsItsWindowWould) {
     const fs::path store = fs::path(config) / "Zepik" / "Zepik.ini";
     std::this_thread::sleep_for(std::chrono::seconds(12));
     ASSERT_EQ(std::system(("pkill -TERM -f -x " +
-                           Quoted(std::string(VELBOR_PROGRAM) + " --game pacman --rom-dir " +
-                                  BOARDTEST_DIR + " --no-sound --no-gamepad"))
+                           ShellQuoted(std::string(VELBOR_PROGRAM) + " --game pacman --rom-dir " +
+                                       BOARDTEST_DIR + " --no-sound --no-gamepad"))
                               .c_str()),
               0)
         << "the program was running";

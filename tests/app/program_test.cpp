@@ -1,49 +1,30 @@
 // The velbor program itself: exit statuses, messages, the headless run's
 // summary, screenshot, RAM dump, settings file and scripted input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QImage>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "drivers/catalogue.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_archives.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
+using Outcome = testing_support::ProgramOutcome;
+using testing_support::ReadText;
+using testing_support::ShellQuoted;
 using testing_support::TempDir;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 class Program : public ::testing::Test {
   protected:
     // shellPrefix: what runs before the program ("cd DIR && VAR=value").
-    Outcome Run(const std::vector<std::string>& arguments, const std::string& shellPrefix = {},
-                const std::string& program = VELBOR_PROGRAM) {
-        std::string command = shellPrefix + " " + Quoted(program);
-        for (const std::string& argument : arguments) command += " " + Quoted(argument);
-        const auto out = folder.Path() / "stdout", err = folder.Path() / "stderr";
-        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    static Outcome Run(const std::vector<std::string>& arguments,
+                       const std::string& shellPrefix = {},
+                       const std::string& program = VELBOR_PROGRAM) {
+        return testing_support::RunProgram(program, arguments, shellPrefix);
     }
     std::string In(const std::string& name) const { return (folder.Path() / name).string(); }
     TempDir folder;
@@ -291,8 +272,8 @@ TEST_F(Program, SearchPathWithoutRomDir) {
     folder.Write("here/hanglyx/pacman.rom", image);
     folder.Write("here/pacman/pacman.6e", image);  // an incomplete set in the first place
     std::filesystem::create_directory(In("empty"));
-    const std::string here =
-        "cd " + Quoted(In("here")) + " && env -u XDG_DATA_HOME HOME=" + Quoted(In("home"));
+    const std::string here = "cd " + ShellQuoted(In("here")) +
+                             " && env -u XDG_DATA_HOME HOME=" + ShellQuoted(In("home"));
     const std::string places = "          " + In("here") + "\n          " +
                                In("home/.local/share/velbor/roms") + "\n          " + prefix +
                                "/share/velbor/roms\n";
@@ -304,9 +285,9 @@ TEST_F(Program, SearchPathWithoutRomDir) {
              "hanglyx   complete: " + In("here/hanglyx")})
         EXPECT_NE(listed.out.find(line), std::string::npos) << line << "\n" << listed.out;
 
-    const std::string xdg = "cd " + Quoted(In("empty")) +
-                            " && XDG_DATA_HOME=" + Quoted(In("data")) +
-                            " HOME=" + Quoted(In("home"));
+    const std::string xdg = "cd " + ShellQuoted(In("empty")) +
+                            " && XDG_DATA_HOME=" + ShellQuoted(In("data")) +
+                            " HOME=" + ShellQuoted(In("home"));
     EXPECT_NE(Run({"--list-roms"}, xdg, program)
                   .out.find("hanglyx   complete: " + In("data/velbor/roms/hanglyx")),
               std::string::npos);

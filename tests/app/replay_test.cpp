@@ -4,38 +4,20 @@
 // a state or recording that cannot be taken ends the program with status 1
 // and one line naming the file and the reason.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
+using Outcome = testing_support::ProgramOutcome;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 // The board-test program's copies of the input ports as read in the last frame.
 constexpr std::size_t In0Copy = 0x4C02, In1Copy = 0x4C04;
@@ -64,13 +46,9 @@ class Replay : public ::testing::Test {
             folder.Write(std::string(place) + "82s126.1m", prom);
     }
 
-    Outcome Run(const std::vector<std::string>& arguments) {
-        std::string command = Quoted(VELBOR_PROGRAM) + " --headless";
-        for (const std::string& argument : arguments) command += " " + Quoted(argument);
-        const auto out = folder.Path() / "stdout", err = folder.Path() / "stderr";
-        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    static Outcome Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "--headless");
+        return testing_support::RunProgram(VELBOR_PROGRAM, arguments);
     }
     // A run of the board-test program's set, its outputs named after prefix.
     Outcome RunPacman(const std::string& frames, const std::string& prefix,

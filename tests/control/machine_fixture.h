@@ -23,6 +23,7 @@
 #include "platform/performance_counter.h"
 #include "tests/support/machine_probe.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/without_rights.h"
 
 namespace hardening {
 
@@ -31,11 +32,10 @@ using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 using testing_support::WriteText;
 
-// Root reads and writes every file whatever its mode, so checks that need a
-// file to be unreadable or a folder unwritable run check in a child process
-// that has given up root for the "nobody" user (skipped, saying so, when there
-// is none). OpenToAll first lets that user into folder and every folder in it.
-void RunWithoutRights(const std::function<bool()>& check);
+// Checks that need a file to be unreadable or a folder unwritable run through
+// RunWithoutRights, as the "nobody" user when the tests run as root.
+// OpenToAll first lets that user into folder and every folder in it.
+using testing_support::RunWithoutRights;
 void OpenToAll(const std::filesystem::path& folder);
 void MakeInaccessible(const std::filesystem::path& path);
 

@@ -3,7 +3,6 @@
 // sockets, folders, files too large, loops of links) and read-only files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,55 +14,21 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/headless/ini_settings_store.h"
 #include "tests/support/test_platform.h"
+#include "tests/support/without_rights.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using headless::IniSettingsStore;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> EntriesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Runs check as the user nobody when the test runs as root (who may write any
-// file whatever its mode), in a child process; as itself otherwise.
-void RunWithoutRights(const std::function<bool()>& check) {
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(check());
-        return;
-    }
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user 'nobody'";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const bool dropped = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
-        ::_exit(dropped && check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed in the child (see its output)";
-}
+using testing_support::EntriesIn;
+using testing_support::ReadText;
+using testing_support::RunWithoutRights;
 
 class IniSharing : public ::testing::Test {
   protected:

@@ -35,8 +35,11 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Whole bytes of a file; empty when it cannot be read.
+// Whole bytes of a file, and the same as text; empty when it cannot be read.
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+std::string ReadText(const std::filesystem::path& path);
+// The names in a folder, sorted.
+std::vector<std::string> EntriesIn(const std::filesystem::path& folder);
 // Writes the file whole, creating its folders.
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteText(const std::filesystem::path& path, std::string_view text);
