@@ -29,15 +29,24 @@ void Pause() {
 #endif
 }
 
+// Rounds of the spin that only pause: 34 microseconds on the development
+// machine.
+constexpr int PauseRounds = 1000;
+
 // Spins until done(value), for at most SpinTime, then sleeps until told of
-// each change; returns the value found done.
+// each change; returns the value found done. After the first rounds the spin
+// gives up the processor at each look: on a busy machine a thread of this
+// job may be waiting for it, and the step waits for that thread.
 template <class T, class Done>
 T Await(const std::atomic<T>& value, Done done) {
     const auto until = std::chrono::steady_clock::now() + SpinTime;
     for (int round = 1;; ++round) {
         const T now = value.load(std::memory_order_acquire);
         if (done(now)) return now;
-        Pause();
+        if (round < PauseRounds)
+            Pause();
+        else
+            sched_yield();
         if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
     }
     for (;;) {
