@@ -7,7 +7,7 @@
 // which must be none.
 //
 //   velbor_frame_bench [--frames N] [--repeat R] [--steady | --all-pixels | --busy |
-//                       --rom-set FILE] [--quick]
+//                       --rom-set FILE | --wav-cost] [--quick]
 //
 // With --steady the routine copies the same bytes every frame: RAM is rewritten
 // and every tile marked, but the picture does not change. The default pattern
@@ -19,7 +19,9 @@
 // over the all-plain run are printed too. With --rom-set the board runs that
 // pacman.rom image (the board-test program, say) instead; a real program reads
 // its input ports, so it has no all-plain twin and only the CPU run with the
-// board's handlers is timed beside it.
+// board's handlers is timed beside it. With --wav-cost only R interleaved
+// pairs of the velbor program's headless runs of the board test are timed,
+// without and with --wav (sound_cost.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +248,7 @@ struct Options {
     bool steady = false;
     bool allPixels = false;
     bool busy = false;
+    bool wavCost = false;
     std::string romSet;  // a pacman.rom image in place of the built-in program
     // Whether the program has an all-plain twin: one that never reads a port.
     bool portFree() const { return busy || romSet.empty(); }
@@ -275,6 +278,8 @@ Options ParseOptions(int argc, char** argv) {
             options.allPixels = true;
         } else if (argument == "--busy") {
             options.busy = true;
+        } else if (argument == "--wav-cost") {
+            options.wavCost = true;
         } else if (argument == "--rom-set" && i + 1 < argc) {
             options.romSet = argv[++i];
         } else if (argument == "--frames" && i + 1 < argc) {
@@ -284,7 +289,8 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: velbor_frame_bench [--frames N] [--repeat R]\n"
-                         "       [--steady | --all-pixels | --busy | --rom-set FILE] [--quick]\n");
+                         "       [--steady | --all-pixels | --busy | --rom-set FILE | --wav-cost]\n"
+                         "       [--quick]\n");
             std::exit(2);
         }
     }
@@ -318,6 +324,7 @@ void PrintRate(const Options& options, const char* label, double frames, double 
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
+    if (options.wavCost) return bench::ReportWavCost(options.frames, options.repeat) ? 0 : 1;
     const std::vector<std::uint8_t> rom = WorkloadRomSet(options);
     char folder[] = "/tmp/velbor-frame-bench-XXXXXX";
     if (!::mkdtemp(folder)) return 1;
