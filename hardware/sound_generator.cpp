@@ -53,18 +53,25 @@ std::uint8_t Nibble(Board& board, std::uint16_t address) {
 }
 
 // The DC level never leaves 0 .. 675 << LevelFraction, so a sample stays
-// within +-675 * OutputGain.
+// within +-675 * OutputGain. A sample is ((level << LevelFraction) - dc) *
+// OutputGain >> LevelFraction, which is level * OutputGain plus the DC
+// term -dc * OutputGain >> LevelFraction: the first part is a whole number
+// of steps, so the shift rounds only the second. That term depends on the
+// block alone and is worked out once for its 16 samples; the samples then take
+// a multiply and an add each, in 16 bits.
 void RemoveDc(std::int32_t& dcLevel, const std::uint16_t* levels, std::int16_t* samples) {
     std::int32_t dc = dcLevel;
     for (int first = 0; first < SoundSamplesPerFrame; first += DcBlock) {
         std::int32_t sum = 0;
         for (int i = 0; i < DcBlock; ++i) sum += levels[first + i];
         const std::int32_t move = ((sum << LevelFraction) - (dc << DcBlockShift)) >> DcShift;
-        for (int i = 0; i < DcBlock; ++i) {
-            const std::int32_t level = dc + ((move * i) >> DcBlockShift);
-            const std::int32_t output = (levels[first + i] << LevelFraction) - level;
-            samples[first + i] = static_cast<std::int16_t>((output * OutputGain) >> LevelFraction);
-        }
+        std::array<std::int16_t, DcBlock> dcTerm;
+        for (int i = 0; i < DcBlock; ++i)
+            dcTerm[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
+                (-(dc + ((move * i) >> DcBlockShift)) * OutputGain) >> LevelFraction);
+        for (int i = 0; i < DcBlock; ++i)
+            samples[first + i] = static_cast<std::int16_t>(levels[first + i] * OutputGain +
+                                                           dcTerm[static_cast<std::size_t>(i)]);
         dc += move;
     }
     dcLevel = dc;
@@ -72,11 +79,13 @@ void RemoveDc(std::int32_t& dcLevel, const std::uint16_t* levels, std::int16_t* 
 
 }  // namespace
 
-void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels) {
+bool MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels) {
     std::fill(levels.begin(), levels.end(), 0);
+    bool played = false;
     for (Voice& voice : voices) {
         const std::uint32_t volume = voice.Volume & 0x0F;
         if ((voice.Frequency & AccumulatorMask) == 0 || volume == 0) continue;
+        played = true;
         std::array<std::uint16_t, WaveformLength> output;  // each PROM sample times the volume
         for (int s = 0; s < WaveformLength; ++s)
             output[static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(
@@ -92,6 +101,7 @@ void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t
         }
         voice.Accumulator = phase >> PhaseShift;
     }
+    return played;
 }
 
 void Board::LoadSoundRegisters() {
@@ -111,8 +121,17 @@ void Board::LoadSoundRegisters() {
 void Board::GenerateSoundFrame(const WaveformProm& prom, SoundFrame& samples) {
     LoadSoundRegisters();
     std::array<std::uint16_t, SoundSamplesPerFrame> levels;
-    MixVoices(Sound.voices, prom, levels);
-    if ((RamByte(SoundEnableLatch) & 1) == 0) levels.fill(0);
+    // The voices run on whether or not the enable lets them be heard.
+    const bool heard =
+        MixVoices(Sound.voices, prom, levels) && (RamByte(SoundEnableLatch) & 1) != 0;
+    if (!heard) {
+        // Every level 0, and with the DC level at rest the filter gives silence.
+        if (Sound.dcLevel == 0) {
+            samples.fill(0);
+            return;
+        }
+        levels.fill(0);
+    }
     RemoveDc(Sound.dcLevel, levels.data(), samples.data());
 }
 

@@ -45,8 +45,8 @@ struct SoundState {
 
 // Advances every voice by levels.size() samples and writes the board's
 // output level (0-675) of each sample. A voice whose frequency or volume is
-// zero adds nothing.
-void MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels);
+// zero adds nothing; false when no voice added anything (every level 0).
+bool MixVoices(Voices& voices, const WaveformProm& prom, std::span<std::uint16_t> levels);
 
 }  // namespace pacmanhw
 

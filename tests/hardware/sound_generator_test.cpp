@@ -103,11 +103,11 @@ TEST_F(SoundGenerator, ThreeVoicesAddUpAndASilentVoiceAddsNothing) {
     voices[1] = {0, 0x8000, Ramp, 2};       // 2, 4, 6
     voices[2] = {0x10000, 0, Level15, 15};  // frequency 0: nothing
     std::vector<std::uint16_t> levels(3);
-    pacmanhw::MixVoices(voices, prom_, levels);
+    EXPECT_TRUE(pacmanhw::MixVoices(voices, prom_, levels));
     EXPECT_EQ(levels, (std::vector<std::uint16_t>{227, 229, 231}));
     voices = {};
     voices[0] = {0, 0x8000, Level15, 0};  // volume 0: nothing
-    pacmanhw::MixVoices(voices, prom_, levels);
+    EXPECT_FALSE(pacmanhw::MixVoices(voices, prom_, levels)) << "no voice played";
     EXPECT_EQ(levels, (std::vector<std::uint16_t>{0, 0, 0}));
 }
 
@@ -183,6 +183,7 @@ TEST_F(SoundGenerator, EnableOffIsSilence) {
     RamByte(pacmanhw::SoundEnableLatch) = 0xFE;  // only bit 0 counts
     const auto silent = Frames(3);
     EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(Voices()[0].Accumulator, 3U * 1600 * 10923 % (1U << 20)) << "the voice ran on";
     RamByte(pacmanhw::SoundEnableLatch) = 1;
     const auto heard = Frames(1);
     EXPECT_GT(heard.front(), 10000);
@@ -201,6 +202,14 @@ TEST_F(SoundGenerator, TheDcLevelIsRemoved) {
     for (std::size_t i = 1; i < steady.size(); ++i)
         largestStep = std::max(largestStep, steady[i - 1] - steady[i]);
     EXPECT_LE(largestStep, 3) << "a smooth decay, without steps";
+
+    // The voice stops: what the filter still holds drains away, down to silence.
+    RamByte(0x5055) = 0;
+    const auto after = Frames(30);
+    EXPECT_LT(after.front(), -225 * 48 / 20) << "the DC level shows as soon as the level drops";
+    EXPECT_TRUE(std::is_sorted(after.begin(), after.end())) << "a decay back to 0";
+    EXPECT_EQ(after.back(), 0);
+    EXPECT_EQ(board.Sound.dcLevel, 0) << "the filter at rest";
 
     Reset();
     PlayVoice1(10923, Square, 15);
