@@ -70,8 +70,12 @@ bool WavRecorder::Open(int samplesPerSecond) {
     const mode_t mask = ::umask(0);  // the mode a plain creation gives, not mkstemp's 0600
     ::umask(mask);
     if (::fchmod(descriptor_, 0666 & ~mask) != 0) failed_ = true;
-    buffer_.reserve(WriteSize + HeaderSize);
     buffer_ = Header();  // for an empty stream until Close writes the length
+    // A frame's samples may take the buffer a little past WriteSize.
+    buffer_.reserve(2 * WriteSize);
+    handed_.reserve(2 * WriteSize);
+    handedOn_ = stopping_ = writeFailed_ = false;
+    writer_ = std::thread(&WavRecorder::WriteBuffers, this);
     return true;
 }
 
@@ -91,14 +95,50 @@ void WavRecorder::Queue(const std::int16_t* samples, int count) {
 
 void WavRecorder::WriteOut() {
     const off_t end = HeaderSize + static_cast<off_t>(samples_) * BytesPerSample;
-    const off_t at = end - static_cast<off_t>(buffer_.size());
-    if (!failed_ && !WriteAll(descriptor_, buffer_.data(), buffer_.size(), at)) failed_ = true;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !handedOn_; });
+    if (writeFailed_) failed_ = true;
+    handedAt_ = end - static_cast<off_t>(buffer_.size());
+    handed_.swap(buffer_);  // both keep their capacity
     buffer_.clear();
+    handedOn_ = true;
+    changed_.notify_all();
+}
+
+void WavRecorder::WriteBuffers() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return handedOn_ || stopping_; });
+        if (!handedOn_) return;
+        // The buffer is the writer's alone until handedOn_ is cleared.
+        const bool failedBefore = writeFailed_;
+        lock.unlock();
+        bool written = true;
+        if (!failedBefore) {
+            written = WriteAll(descriptor_, handed_.data(), handed_.size(), handedAt_);
+            // The disk starts on these bytes now, so the fsync at the end has little left.
+            if (written)
+                ::sync_file_range(descriptor_, handedAt_, static_cast<off_t>(handed_.size()),
+                                  SYNC_FILE_RANGE_WRITE);
+        }
+        lock.lock();
+        if (!written) writeFailed_ = true;
+        handedOn_ = false;
+        changed_.notify_all();
+    }
 }
 
 void WavRecorder::Close() {
     if (descriptor_ < 0) return;
-    WriteOut();
+    if (!buffer_.empty()) WriteOut();
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !handedOn_; });
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    writer_.join();
+    if (writeFailed_) failed_ = true;
     const std::vector<char> header = Header();
     if (!failed_ && !WriteAll(descriptor_, header.data(), header.size(), 0)) failed_ = true;
     if (!failed_ && ::fsync(descriptor_) != 0) failed_ = true;
@@ -107,6 +147,7 @@ void WavRecorder::Close() {
     if (!failed_ && ::rename(temporary_.c_str(), path_.c_str()) != 0) failed_ = true;
     if (failed_) ::unlink(temporary_.c_str());
     std::vector<char>().swap(buffer_);
+    std::vector<char>().swap(handed_);
 }
 
 std::vector<char> WavRecorder::Header() const {

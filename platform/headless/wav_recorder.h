@@ -3,12 +3,20 @@
 // same bytes however fast it goes. The samples go in large writes to a
 // temporary file beside the target, renamed over it when the stream closes,
 // so a recording that fails (a full disk) leaves any older file as it was.
-// The path is used byte for byte, whatever its encoding.
+// The writes are made by a thread of the recorder's own while the run goes
+// on, one buffer written as the next fills, and the disk is set to work on
+// each at once, so that closing has little left to wait for. The path is
+// used byte for byte, whatever its encoding.
 #ifndef VELBOR_PLATFORM_HEADLESS_WAV_RECORDER_H
 #define VELBOR_PLATFORM_HEADLESS_WAV_RECORDER_H
 
+#include <sys/types.h>
+
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio_output.h"
@@ -37,18 +45,31 @@ class WavRecorder : public platform::AudioOutput {
     std::int64_t SamplesWritten() const { return samples_; }
 
   private:
+    // Hands the buffer to the writer, once it is done with the one before.
     void WriteOut();
+    // The writer thread: writes each buffer handed to it until told to stop.
+    void WriteBuffers();
     std::vector<char> Header() const;
 
     std::string path_;
     std::string temporary_;  // the file being written, until it is renamed
     int descriptor_ = -1;
-    std::vector<char> buffer_;  // the samples not yet written, as bytes
+    std::vector<char> buffer_;  // the samples not yet handed to the writer, as bytes
     int samplesPerSecond_ = 0;
     std::int64_t samples_ = 0;
     bool opened_ = false;
     bool failed_ = false;
     bool full_ = false;
+
+    // Shared with the writer thread, under the mutex.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<char> handed_;  // the bytes the writer writes at handedAt_, while handedOn_
+    off_t handedAt_ = 0;
+    bool handedOn_ = false;
+    bool stopping_ = false;
+    bool writeFailed_ = false;
+    std::thread writer_;
 };
 
 }  // namespace headless

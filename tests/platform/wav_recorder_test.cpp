@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,32 @@ TEST_F(WavOutput, ReplacesTheOldFileWhenTheStreamCloses) {
                                             static_cast<std::uint8_t>(wav[45 + 2 * i]) << 8),
                   samples[i])
             << "sample " << i;
+    EXPECT_EQ(EntriesIn(folder.Path()), std::vector<std::string>{"sound.wav"});
+}
+
+// The writer thread takes buffer after buffer (here a dozen, in frames of
+// the board's size) and a recorder opened again starts a stream of its own:
+// the file holds the second stream, every sample in its place.
+TEST_F(WavOutput, ASecondStreamOfTheSameRecorderIsWrittenWhole) {
+    const fs::path path = folder.Path() / "sound.wav";
+    headless::WavRecorder recorder(path.string());
+    std::vector<std::int16_t> first = Ramp(500'000);
+    std::vector<std::int16_t> second = Ramp(1'600'000);
+    std::reverse(second.begin(), second.end());
+    for (const std::vector<std::int16_t>* stream : {&first, &second}) {
+        ASSERT_TRUE(recorder.Open(96'000));
+        for (std::size_t at = 0; at < stream->size(); at += 1600)
+            recorder.Queue(stream->data() + at,
+                           static_cast<int>(std::min<std::size_t>(1600, stream->size() - at)));
+        recorder.Close();
+        EXPECT_TRUE(recorder.Written());
+    }
+    EXPECT_EQ(recorder.SamplesWritten(), 1'600'000);
+    const std::string wav = Contents(path);
+    ASSERT_EQ(wav.size(), 44u + 2 * second.size());
+    EXPECT_EQ(wav.substr(44),
+              std::string(reinterpret_cast<const char*>(second.data()), 2 * second.size()))
+        << "little-endian samples, in order";
     EXPECT_EQ(EntriesIn(folder.Path()), std::vector<std::string>{"sound.wav"});
 }
 
