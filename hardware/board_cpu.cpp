@@ -11,6 +11,7 @@ namespace {
 struct BoardBus {
     Board* board;
     static constexpr bool CodeInRom = true;
+    static constexpr bool RamBehindHandlers = true;
     // The request is raised by the run loop between calls, never by a handler.
     static constexpr bool HandlersRaiseRequest = false;
     VELBOR_DECODER_INLINE std::uint8_t read(std::uint16_t address) const {

@@ -3,9 +3,11 @@
 // behind the handled addresses and the input ports is a template parameter: the
 // handlers EXECZ80 receives, or a machine's own bus whose handlers are called
 // by name (the board's build of the core), which may also have code fetched
-// from ROM before the other access types are tested. A bus whose HandlersRaiseRequest
-// is false promises that its handlers never change the interrupt request
-// word, so the core does not look at it again after each handler call.
+// from ROM before the other access types are tested (CodeInRom), and its reads
+// and writes test for a handled address first when its RAM sits behind the
+// handlers (RamBehindHandlers). A bus whose HandlersRaiseRequest is false
+// promises that its handlers never change the interrupt request word, so the
+// core does not look at it again after each handler call.
 #ifndef VELBOR_Z80_Z80_CORE_H
 #define VELBOR_Z80_Z80_CORE_H
 
@@ -26,6 +28,7 @@ struct HandlerBus {
     MemoryHandlers handlers;
     PortReader readPort;
     static constexpr bool CodeInRom = false;            // the fast path is plain memory
+    static constexpr bool RamBehindHandlers = false;    // for code and data alike
     static constexpr bool HandlersRaiseRequest = true;  // any handler may
     Z80_INLINE std::uint8_t read(std::uint16_t address) const {
         return handlers.ReadHandler(handlers.Context, address);
@@ -212,23 +215,44 @@ class Core {
     }
 
     // ---- memory and ports ----------------------------------------------------
+    // The access type the bus expects most is tested first, so its accesses
+    // take no branch. Every type above AccessRom is a handled one.
     Z80_INLINE std::uint8_t read(std::uint16_t address) {
         const std::uint8_t type = memory_[Z80AccessPlane + address];
-        if (type == AccessPlain) [[likely]]
+        if constexpr (Bus::RamBehindHandlers) {
+            if (type > AccessRom) [[likely]]
+                return readHandled(address);
+            if (type == AccessRom) return memory_[Z80RomPlane + address];
             return memory_[Z80RamPlane + address];
-        if (type == AccessRom) return memory_[Z80RomPlane + address];
+        } else {
+            if (type == AccessPlain) [[likely]]
+                return memory_[Z80RamPlane + address];
+            if (type == AccessRom) return memory_[Z80RomPlane + address];
+            return readHandled(address);
+        }
+    }
+    Z80_INLINE void write(std::uint16_t address, std::uint8_t v) {
+        const std::uint8_t type = memory_[Z80AccessPlane + address];
+        if constexpr (Bus::RamBehindHandlers) {
+            if (type > AccessRom) [[likely]]
+                writeHandled(address, v);
+            else if (type == AccessPlain)
+                memory_[Z80RamPlane + address] = v;
+        } else {
+            if (type == AccessPlain) [[likely]]
+                memory_[Z80RamPlane + address] = v;
+            else if (type != AccessRom)
+                writeHandled(address, v);
+        }
+    }
+    Z80_INLINE std::uint8_t readHandled(std::uint16_t address) {
         const std::uint8_t v = bus_.read(address);
         afterHandler();
         return v;
     }
-    Z80_INLINE void write(std::uint16_t address, std::uint8_t v) {
-        const std::uint8_t type = memory_[Z80AccessPlane + address];
-        if (type == AccessPlain) [[likely]] {
-            memory_[Z80RamPlane + address] = v;
-        } else if (type != AccessRom) {
-            bus_.write(address, v);
-            afterHandler();
-        }
+    Z80_INLINE void writeHandled(std::uint16_t address, std::uint8_t v) {
+        bus_.write(address, v);
+        afterHandler();
     }
     Z80_INLINE std::uint16_t read16(std::uint16_t address) {
         const std::uint8_t lo = read(address);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "z80/z80.h"
@@ -61,11 +62,12 @@ constexpr std::array<std::uint8_t, 10> kBdos = {
 
 enum BdosFunction : std::uint8_t { ConsoleOutput = 2, PrintString = 9 };
 
-// The handled variant's memory comes first, so a handler call costs one load
-// or store from the context (the benchmark times the core, not the handlers).
+// The handled variant's memory is the session's first member, so a handler
+// call costs one load or store at the context plus the address (the benchmark
+// times the core, not the handlers).
 struct Session {
-    std::uint8_t* flatRam = nullptr;  // the handled variant's 64 KiB
-    std::uint8_t* ram = nullptr;      // the 64 KiB the program sees
+    std::array<std::uint8_t, kAddressSpace> flatRam{};  // the handled variant's 64 KiB
+    std::uint8_t* ram = nullptr;                        // the 64 KiB the program sees
     std::string output{};
     std::uint8_t function = 0;
     std::uint8_t low = 0;
@@ -116,6 +118,7 @@ void WriteFlat(void* context, std::uint16_t address, std::uint8_t value) {
 struct FlatBus {
     Session* session;
     static constexpr bool CodeInRom = false;
+    static constexpr bool RamBehindHandlers = true;      // every address is handled
     static constexpr bool HandlersRaiseRequest = false;  // the console ports raise nothing
     std::uint8_t read(std::uint16_t address) const { return ReadFlat(session, address); }
     void write(std::uint16_t address, std::uint8_t value) const {
@@ -150,11 +153,11 @@ CpmRun RunCpmProgram(const std::vector<std::uint8_t>& image, CpmMemory memory,
                                 " bytes does not fit between 0x0100 and the BDOS at 0xF000");
     }
     std::vector<std::uint8_t> block(kBlockSize, 0);
-    std::vector<std::uint8_t> flat(kAddressSpace, 0);
     const bool handled = memory != CpmMemory::Plain;
     const bool bound = memory == CpmMemory::HandledBound;
-    Session current{.flatRam = flat.data(),
-                    .ram = handled ? flat.data() : block.data() + Z80RamPlane};
+    const auto session = std::make_unique<Session>();
+    Session& current = *session;
+    current.ram = handled ? current.flatRam.data() : block.data() + Z80RamPlane;
     Install(current.ram, image);
     std::fill_n(block.begin() + Z80AccessPlane, kAddressSpace,
                 handled ? AccessHandled : AccessPlain);

@@ -70,6 +70,7 @@ struct Recorder {
 struct RecordingBus {
     Recorder* served;
     static constexpr bool CodeInRom = true;
+    static constexpr bool RamBehindHandlers = true;
     static constexpr bool HandlersRaiseRequest = true;
     std::uint8_t read(std::uint16_t address) const { return Recorder::OnRead(served, address); }
     void write(std::uint16_t address, std::uint8_t value) const {
