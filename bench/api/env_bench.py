@@ -15,7 +15,9 @@ process with one board, all running for the same seconds of wall time. The
 scaling efficiency of VectorEnv is its rate over k times its 1-thread rate;
 the machine's is the k copies' rate over k times one copy's. Both are
 reported, with their ratio: the share of what the machine allows that
-VectorEnv reaches. Each line carries the load average of the minute before it
+VectorEnv reaches; each round also gives VectorEnv's rate over the k
+processes' just before it, which the noise of the 1-core rates does not
+touch. Each line carries the load average of the minute before it
 (os.getloadavg), as other programs on the machine change every figure.
 
     python3 env_bench.py --c-bench PATH --rom-dir DIR [--seconds S] [--rounds N]
@@ -133,7 +135,7 @@ def main():
             )
             print(
                 f"round {round_ + 1}: VectorEnv {k:2} threads {vector[k][-1]:>11,.0f} frames/s, "
-                f"{load()}"
+                f"{vector[k][-1] / machine[k][-1]:.0%} of the {k} processes', {load()}"
             )
 
     vector_one, machine_one = max(vector[1]), max(machine[1])
