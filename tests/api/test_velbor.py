@@ -370,6 +370,126 @@ def test_vector_observations_share_the_boards_buffers_unless_copied():
     assert np.array_equal(first, picture) and np.array_equal(second, moved)
 
 
+def board_action(env_id, step):
+    """The action of board env_id's step number step: mostly up, so that
+    boards lose their lives, end and are reset on the way."""
+    mixed = (env_id * 7919 + step * 104729) % 13
+    return UP if mixed < 8 else (env_id + step) % 5
+
+
+def per_board_run(steps, threads, batch_size=None):
+    """Each board's (reward, terminated, truncated, frame, observation bytes)
+    for its reset and its first steps, board i's k-th step taking
+    board_action(i, k) whichever boards the asynchronous mode returns when."""
+    n = 6
+    vector = velbor.VectorEnv(
+        n, "pacman", rom_dir=ROMS, frame_skip=4, sticky_actions=0.25, noop_max=10,
+        observation="grey84", seed=5, threads=threads, batch_size=batch_size,
+    )
+    boards = [[] for _ in range(n)]
+    observations, info = vector.reset()
+    ids = info.get("env_id", np.arange(n))
+    assert list(ids) == list(range(n))
+
+    def keep(ids, observations, rewards, terminated, truncated, frames):
+        for k, i in enumerate(ids):
+            boards[i].append(
+                (rewards[k], terminated[k], truncated[k], frames[k], observations[k].tobytes())
+            )
+
+    zeros = np.zeros(n)
+    keep(ids, observations, zeros, zeros.astype(bool), zeros.astype(bool), info["frame"])
+    while min(len(board) for board in boards) <= steps:
+        actions = [board_action(i, len(boards[i]) - 1) for i in ids]
+        observations, rewards, terminated, truncated, info = vector.step(actions)
+        ids = info.get("env_id", np.arange(n))
+        keep(ids, observations, rewards, terminated, truncated, info["frame"])
+    return [board[: steps + 1] for board in boards]
+
+
+def test_async_boards_follow_their_own_actions_whatever_the_threads_and_order():
+    together = per_board_run(150, threads=2)
+    assert sum(any(step[1] for step in board) for board in together) >= 3, (
+        "several boards end and are reset"
+    )
+    singles = []
+    for i in range(6):
+        env = velbor.Env("pacman", rom_dir=ROMS, frame_skip=4, sticky_actions=0.25, noop_max=10,
+                         observation="grey84", seed=5 + i)
+        observation, info = env.reset()
+        board = [(0.0, False, False, info["frame"], observation.tobytes())]
+        ended = False
+        for step in range(150):
+            if ended:
+                observation, info = env.reset()
+                reward, terminated, truncated = 0.0, False, False
+            else:
+                observation, reward, terminated, truncated, info = env.step(board_action(i, step))
+            ended = terminated or truncated
+            board.append((reward, terminated, truncated, info["frame"], observation.tobytes()))
+        singles.append(board)
+    assert together == singles
+    for threads, batch_size in [(1, 3), (3, 1), (3, 2), (6, 3), (6, 5)]:
+        assert per_board_run(150, threads, batch_size) == singles, (threads, batch_size)
+
+
+def test_async_results_say_which_boards_they_are_and_reset_returns_them_all():
+    vector = velbor.VectorEnv(5, "pacman", rom_dir=ROMS, observation="ram", seed=3, threads=3,
+                              batch_size=2)
+    observations, rewards, terminated, truncated, info = vector.step([RIGHT] * 5)
+    assert observations.shape == (2, 4096) and rewards.shape == (2,)
+    assert info["env_id"].shape == (2,) and info["lives"].shape == (2,)
+    assert len(set(info["env_id"])) == 2 and set(info["env_id"]) <= set(range(5))
+    assert not observations.flags.writeable
+    # Each step sends as many boards as it receives: three stay in flight.
+    assert vector._env.in_flight == 3
+    observations, info = vector.reset()
+    assert observations.shape == (5, 4096) and list(info["env_id"]) == list(range(5))
+    assert vector._env.in_flight == 0
+    vector.send([NOOP] * 3, env_ids=[4, 0, 2])
+    _, _, _, _, info = vector.recv()
+    assert set(info["env_id"]) <= {4, 0, 2}
+
+
+def test_async_mistakes_are_errors_that_say_what_is_wrong():
+    def vector(batch_size):
+        return velbor.VectorEnv(4, "pacman", rom_dir=ROMS, observation="ram", seed=1, threads=2,
+                                batch_size=batch_size)
+
+    for batch_size in (0, -1, 5):
+        with pytest.raises(ValueError, match="batch_size is 1 to n = 4"):
+            vector(batch_size)
+    with pytest.raises(ValueError, match="env_ids are for batch_size below n"):
+        vector(4).send([0] * 4, env_ids=[0, 1, 2, 3])
+    pool = vector(2)
+    with pytest.raises(RuntimeError, match="receiving 2 boards needs as many in flight, and 0"):
+        pool.recv()
+    for ids, actions, message in [
+        ([0, 4], [0, 0], "a board id is 0 to 3, not 4"),
+        ([-1], [0], "a board id is 0 to 3, not -1"),
+        ([1, 1], [0, 0], "board 1 is named twice"),
+        ([0, 1], [0, 0, 0], r"one action per board: 2 board ids, actions of shape \(3,\)"),
+        ([[0, 1]], [[0, 0]], "1-D"),
+        ([0, 1], [0, 5], "an action is 0 to 4, not 5"),
+    ]:
+        with pytest.raises(ValueError, match=message):
+            pool.send(actions, env_ids=ids)
+    assert pool._env.in_flight == 0, "a refused send starts no board"
+    pool.send([0, 0], env_ids=[0, 1])
+    with pytest.raises(RuntimeError, match="board 1 is still stepping"):
+        pool.send([0, 0], env_ids=[2, 1])
+    pool.send([0], env_ids=[3])
+    observations, *_, info = pool.recv()
+    assert observations.shape == (2, 4096) and set(info["env_id"]) <= {0, 1, 3}
+    assert pool._env.in_flight == 1
+    # Dropped with boards in flight: they end before the boards go.
+    pool.send([UP, UP])
+    gone = weakref.ref(pool)
+    del pool
+    gc.collect()
+    assert gone() is None
+
+
 def test_unknown_games_and_missing_rom_sets_are_errors_that_say_what_is_wrong(tmp_path):
     with pytest.raises(velbor.UnknownGameError, match="galaxian") as unknown:
         velbor.Env("galaxian", rom_dir=ROMS)
