@@ -52,9 +52,8 @@ struct VectorBinding {
         py::array_t<std::int64_t> scores;
     };
 
-    VectorBinding(int count, const Options& options, std::optional<std::uint64_t> seed, int threads,
-                  int batch)
-        : environments(count, options, seed, threads, batch) {}
+    VectorBinding(int count, const Options& options, std::optional<std::uint64_t> seed, int threads)
+        : environments(count, options, seed, threads) {}
 
     std::vector<py::ssize_t> ObservationShape(bool batched) const {
         std::vector<py::ssize_t> shape;
@@ -191,15 +190,15 @@ PYBIND11_MODULE(_velbor, m) {
             py::init([](int count, const std::string& game, std::optional<std::string> romDirectory,
                         int frameSkip, double stickyActions, std::int64_t maxFrames,
                         const std::string& observation, int noopMax,
-                        std::optional<std::uint64_t> seed, int threads, int batch) {
+                        std::optional<std::uint64_t> seed, int threads) {
                 const Options options = MakeOptions(game, std::move(romDirectory), frameSkip,
                                                     stickyActions, maxFrames, observation, noopMax);
                 py::gil_scoped_release release;
-                return std::make_unique<VectorBinding>(count, options, seed, threads, batch);
+                return std::make_unique<VectorBinding>(count, options, seed, threads);
             }),
             py::arg("count"), py::arg("game"), py::arg("rom_dir"), py::arg("frame_skip"),
             py::arg("sticky_actions"), py::arg("max_frames"), py::arg("observation"),
-            py::arg("noop_max"), py::arg("seed"), py::arg("threads"), py::arg("batch_size"))
+            py::arg("noop_max"), py::arg("seed"), py::arg("threads"))
         .def_property_readonly("count",
                                [](const VectorBinding& v) { return v.environments.Count(); })
         .def_property_readonly("threads",
@@ -231,69 +230,12 @@ PYBIND11_MODULE(_velbor, m) {
                 v.environments.Send(taken, v.NewArrays());
             },
             py::arg("actions"))
-        .def("recv",
-             [](py::object self) {
-                 VectorBinding& v = self.cast<VectorBinding&>();
-                 {
-                     py::gil_scoped_release release;
-                     v.environments.Wait();
-                 }
-                 return v.Results(self);
-             })
-        .def_property_readonly("in_flight",
-                               [](const VectorBinding& v) { return v.environments.InFlight(); })
-        .def(
-            "send_to",
-            [](VectorBinding& v,
-               const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& ids,
-               const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>&
-                   actions) {
-                if (ids.ndim() != 1 || actions.ndim() != 1)
-                    throw std::invalid_argument("the board ids and the actions are 1-D arrays");
-                for (py::ssize_t k = 0; k < ids.size(); ++k)
-                    if (ids.data()[k] < 0 || ids.data()[k] >= v.environments.Count())
-                        throw std::invalid_argument("a board id is 0 to " +
-                                                    std::to_string(v.environments.Count() - 1) +
-                                                    ", not " + std::to_string(ids.data()[k]));
-                const std::vector<int> boards(ids.data(), ids.data() + ids.size());
-                std::vector<int> taken;
-                for (py::ssize_t k = 0; k < actions.size(); ++k) {
-                    const std::int64_t action = actions.data()[k];
-                    taken.push_back(action < 0 || action > 255 ? -1 : static_cast<int>(action));
-                }
-                v.environments.SendTo(boards, taken);
-            },
-            py::arg("ids"), py::arg("actions"))
-        // The first batch_size boards to finish: new arrays of results, the
-        // boards' ids last, and a read-only view of their observations, which
-        // later steps overwrite once another receive returned.
-        .def("receive", [](py::object self) {
+        .def("recv", [](py::object self) {
             VectorBinding& v = self.cast<VectorBinding&>();
-            const int count = v.environments.BatchSize();
-            if (count > v.environments.InFlight())
-                throw std::logic_error("receiving " + std::to_string(count) +
-                                       " boards needs as many in flight, and " +
-                                       std::to_string(v.environments.InFlight()) + " are");
-            const py::ssize_t batch = count;
-            py::array_t<std::int64_t> ids(batch);
-            VectorBinding::Arrays a{
-                py::array_t<double>(batch),       py::array_t<bool>(batch),
-                py::array_t<bool>(batch),         py::array_t<std::int64_t>(batch),
-                py::array_t<std::int32_t>(batch), py::array_t<std::int64_t>(batch)};
-            const velbor_python::AsyncBatch out{
-                ids.mutable_data(),
-                {a.rewards.mutable_data(), a.terminated.mutable_data(), a.truncated.mutable_data(),
-                 a.frames.mutable_data(), a.lives.mutable_data(), a.scores.mutable_data()}};
-            const std::uint8_t* observations = nullptr;
             {
                 py::gil_scoped_release release;
-                observations = v.environments.Receive(out);
+                v.environments.Wait();
             }
-            std::vector<py::ssize_t> shape = v.ObservationShape(false);
-            shape.insert(shape.begin(), batch);
-            return py::make_tuple(
-                ReadOnlyView(observations, std::vector<std::size_t>(shape.begin(), shape.end()),
-                             self),
-                a.rewards, a.terminated, a.truncated, a.frames, a.lives, a.scores, ids);
+            return v.Results(self);
         });
 }

@@ -59,13 +59,9 @@ T Await(const std::atomic<T>& value, Done done) {
 }  // namespace
 
 VectorEnvironment::VectorEnvironment(int count, const Options& options,
-                                     std::optional<std::uint64_t> seed, int threads, int batch)
+                                     std::optional<std::uint64_t> seed, int threads)
     : options_(options), seed_(seed) {
     if (count < 1) throw std::invalid_argument("a vector environment needs 1 or more boards");
-    if (batch < 0 || batch > count)
-        throw std::invalid_argument("a batch is 1 to " + std::to_string(count) + " boards, not " +
-                                    std::to_string(batch));
-    batch_ = batch == 0 ? count : batch;
     if (threads < 0) throw std::invalid_argument("threads must be 1 or more");
     threads_ = std::min(threads == 0 ? UsableProcessors() : threads, count);
     environments_.resize(static_cast<std::size_t>(count));
@@ -93,7 +89,6 @@ VectorEnvironment::VectorEnvironment(int count, const Options& options,
 }
 
 VectorEnvironment::~VectorEnvironment() {
-    if (serving_) StopServing();
     if (pending_) {
         try {
             Wait();
@@ -113,7 +108,6 @@ void VectorEnvironment::Stop() {
 }
 
 void VectorEnvironment::Reset(std::optional<std::uint64_t> seed, const Batch& out) {
-    if (serving_) StopServing();
     resetSeed_ = seed;
     Start(Job::Reset, out);
     Wait();
@@ -128,8 +122,6 @@ void VectorEnvironment::Send(const std::vector<int>& actions, const Batch& out) 
         if (action < 0 || action >= ActionCount)
             throw std::invalid_argument("an action is 0 to 4, not " + std::to_string(action));
     if (pending_) throw std::logic_error("a step was sent and not yet received");
-    if (serving_)
-        throw std::logic_error("the boards run asynchronously: a step of all needs a reset first");
     actions_ = actions;
     Start(Job::Step, out);
 }
@@ -163,8 +155,14 @@ void VectorEnvironment::TakeBoards(int thread) {
     for (int k = 0; k < threads_; ++k) {
         Block& block = blocks_[(thread + k) % threads_];
         for (int index; (index = block.next.fetch_add(1, std::memory_order_acq_rel)) < block.end;
-             ++done)
-            RunKeepingFailure(index);
+             ++done) {
+            try {
+                RunOne(index);
+            } catch (...) {
+                std::lock_guard lock(failureMutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+        }
     }
     // One count for all the boards this thread did; the last one done tells
     // the caller.
@@ -172,196 +170,13 @@ void VectorEnvironment::TakeBoards(int thread) {
         unfinished_.notify_all();
 }
 
-void VectorEnvironment::RunKeepingFailure(int index) {
-    try {
-        RunOne(index);
-    } catch (...) {
-        std::lock_guard lock(failureMutex_);
-        if (!failure_) failure_ = std::current_exception();
-    }
-}
-
 void VectorEnvironment::Work(int thread) {
-    std::uint32_t seen = 0, served = 0;
+    std::uint32_t seen = 0;
     for (;;) {
         seen = Await(generation_, [seen](std::uint32_t now) { return now != seen; });
         if (stopping_.load(std::memory_order_relaxed)) return;
         TakeBoards(thread);
-        // Each thread joins each time of asynchronous work once, whichever
-        // job's start woke it.
-        bool join = false;
-        {
-            std::lock_guard lock(queueMutex_);
-            join = serving_ && session_ != served;
-            served = session_;
-        }
-        if (join) {
-            Serve();
-            if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) unfinished_.notify_all();
-        }
     }
-}
-
-void VectorEnvironment::StartServing() {
-    const auto count = static_cast<std::size_t>(Count());
-    if (boardRewards_.empty()) {
-        boardRewards_.assign(count, 0);
-        boardTerminated_ = std::make_unique<bool[]>(count);
-        boardTruncated_ = std::make_unique<bool[]>(count);
-        boardFrames_.assign(count, 0);
-        boardLives_.assign(count, 0);
-        boardScores_.assign(count, 0);
-        inFlight_.assign(count, 0);
-        const auto batch = static_cast<std::size_t>(batch_);
-        ringPlaces_ = (count + batch + batch - 1) / batch * batch;
-        ringObservations_.assign(ringPlaces_ * environments_.front()->ObservationSize(), 0);
-        ringIds_.assign(ringPlaces_, 0);
-        ringReady_.assign(ringPlaces_, 0);
-    }
-    actions_.resize(count);
-    out_ = {boardRewards_.data(), boardTerminated_.get(), boardTruncated_.get(),
-            boardFrames_.data(),  boardLives_.data(),     boardScores_.data()};
-    // The blocks' cursors stay at their ends, so a thread still looking
-    // through the last job's takes no board from them.
-    unfinished_.store(threads_ - 1, std::memory_order_relaxed);
-    {
-        std::lock_guard lock(queueMutex_);
-        job_ = Job::Serve;
-        serving_ = true;
-        ++session_;
-    }
-    generation_.fetch_add(1, std::memory_order_release);
-    generation_.notify_all();
-}
-
-void VectorEnvironment::Serve() {
-    std::unique_lock lock(queueMutex_);
-    for (;;) {
-        sent_.wait(lock, [this] { return !toStep_.empty() || !serving_; });
-        if (toStep_.empty()) return;
-        const int index = toStep_.front();
-        toStep_.pop_front();
-        lock.unlock();
-        RunKeepingFailure(index);
-        Finish(index);
-        lock.lock();
-    }
-}
-
-void VectorEnvironment::Finish(int index) {
-    std::size_t place = 0;
-    {
-        std::lock_guard lock(queueMutex_);
-        place = static_cast<std::size_t>(assigned_++ % ringPlaces_);
-    }
-    const std::size_t size = environments_.front()->ObservationSize();
-    std::copy_n(observations_.data() + static_cast<std::size_t>(index) * size, size,
-                ringObservations_.data() + place * size);
-    ringIds_[place] = index;
-    std::lock_guard lock(queueMutex_);
-    ringReady_[place] = 1;
-    // Places ready in order up to the first still being copied.
-    while (finished_ < assigned_ && ringReady_[finished_ % ringPlaces_]) {
-        ringReady_[finished_ % ringPlaces_] = 0;
-        ++finished_;
-    }
-    if (finished_ >= received_ + static_cast<std::uint64_t>(batch_)) batchReady_.notify_one();
-}
-
-void VectorEnvironment::StopServing() {
-    {
-        std::lock_guard lock(queueMutex_);
-        serving_ = false;
-    }
-    sent_.notify_all();
-    Await(unfinished_, [](int left) { return left == 0; });
-    // Boards sent and never taken were stepped by the threads on their way
-    // out; the results no one received are dropped, with their failure.
-    toStep_.clear();
-    std::fill(ringReady_.begin(), ringReady_.end(), 0);
-    assigned_ = finished_ = received_ = 0;
-    std::fill(inFlight_.begin(), inFlight_.end(), 0);
-    inFlightCount_ = 0;
-    std::lock_guard lock(failureMutex_);
-    failure_ = nullptr;
-}
-
-void VectorEnvironment::SendTo(const std::vector<int>& ids, const std::vector<int>& actions) {
-    if (ids.size() != actions.size())
-        throw std::invalid_argument("one action per board id: " + std::to_string(ids.size()) +
-                                    " ids, " + std::to_string(actions.size()) + " actions");
-    if (pending_) throw std::logic_error("a step of all boards was sent and not yet received");
-    for (const int action : actions)
-        if (action < 0 || action >= ActionCount)
-            throw std::invalid_argument("an action is 0 to 4, not " + std::to_string(action));
-    std::vector<std::uint8_t> named(static_cast<std::size_t>(Count()), 0);
-    for (const int id : ids) {
-        if (id < 0 || id >= Count())
-            throw std::invalid_argument("a board id is 0 to " + std::to_string(Count() - 1) +
-                                        ", not " + std::to_string(id));
-        if (named[static_cast<std::size_t>(id)]++)
-            throw std::invalid_argument("board " + std::to_string(id) + " is named twice");
-        if (!inFlight_.empty() && inFlight_[static_cast<std::size_t>(id)])
-            throw std::logic_error("board " + std::to_string(id) +
-                                   " is still stepping: receive it before sending it again");
-    }
-    if (!serving_) StartServing();
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        const auto slot = static_cast<std::size_t>(ids[k]);
-        actions_[slot] = actions[k];
-        inFlight_[slot] = 1;
-    }
-    inFlightCount_ += static_cast<int>(ids.size());
-    {
-        std::lock_guard lock(queueMutex_);
-        toStep_.insert(toStep_.end(), ids.begin(), ids.end());
-    }
-    sent_.notify_all();
-}
-
-const std::uint8_t* VectorEnvironment::Receive(const AsyncBatch& out) {
-    if (batch_ > inFlightCount_)
-        throw std::logic_error("receiving " + std::to_string(batch_) + " boards needs as many in " +
-                               "flight, and " + std::to_string(inFlightCount_) + " are");
-    const auto batch = static_cast<std::uint64_t>(batch_);
-    std::size_t first = 0;
-    {
-        std::unique_lock lock(queueMutex_);
-        while (finished_ < received_ + batch) {
-            // The calling thread steps boards no thread has taken yet.
-            if (!toStep_.empty()) {
-                const int index = toStep_.front();
-                toStep_.pop_front();
-                lock.unlock();
-                RunKeepingFailure(index);
-                Finish(index);
-                lock.lock();
-                continue;
-            }
-            batchReady_.wait(lock,
-                             [&] { return finished_ >= received_ + batch || !toStep_.empty(); });
-        }
-        first = static_cast<std::size_t>(received_ % ringPlaces_);
-        received_ += batch;
-    }
-    for (int k = 0; k < batch_; ++k) {
-        const std::int64_t id = ringIds_[first + static_cast<std::size_t>(k)];
-        const auto slot = static_cast<std::size_t>(id);
-        out.ids[k] = id;
-        out.results.rewards[k] = boardRewards_[slot];
-        out.results.terminated[k] = boardTerminated_[slot];
-        out.results.truncated[k] = boardTruncated_[slot];
-        out.results.frames[k] = boardFrames_[slot];
-        out.results.lives[k] = boardLives_[slot];
-        out.results.scores[k] = boardScores_[slot];
-        inFlight_[slot] = 0;
-    }
-    inFlightCount_ -= batch_;
-    {
-        std::lock_guard lock(failureMutex_);
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
-    return ringObservations_.data() + first * environments_.front()->ObservationSize();
 }
 
 // One environment's part of the job, written to its slot of the batch.

@@ -17,10 +17,7 @@ the machine's is the k copies' rate over k times one copy's. Both are
 reported, with their ratio: the share of what the machine allows that
 VectorEnv reaches; each round also gives VectorEnv's rate over the k
 processes' just before it, which the noise of the 1-core rates does not
-touch. At all cores VectorEnv is also measured asynchronously, with the same
-n and batch_size n / 2 (each step receives the first half of the boards to
-finish and sends them on), right after the synchronous run, and reported the
-same way. Each line carries the load average of the minute before it
+touch. Each line carries the load average of the minute before it
 (os.getloadavg), as other programs on the machine change every figure.
 
     python3 env_bench.py --c-bench PATH --rom-dir DIR [--seconds S] [--rounds N]
@@ -60,17 +57,13 @@ def env_rate(rom_dir, seconds):
             return steps * FRAME_SKIP / elapsed
 
 
-def vector_rate(rom_dir, threads, boards_per_thread, seconds, asynchronous=False):
+def vector_rate(rom_dir, threads, boards_per_thread, seconds):
     n = threads * boards_per_thread
-    batch = max(1, n // 2) if asynchronous else n
     vector = velbor.VectorEnv(
-        n, "pacman", rom_dir=rom_dir, frame_skip=FRAME_SKIP, seed=1, threads=threads,
-        batch_size=batch,
+        n, "pacman", rom_dir=rom_dir, frame_skip=FRAME_SKIP, seed=1, threads=threads
     )
     vector.reset()
-    rng = np.random.default_rng(2)
-    vector.step(rng.integers(0, 5, size=n))  # after a reset every board is sent
-    actions = rng.integers(0, 5, size=(64, batch))
+    actions = np.random.default_rng(2).integers(0, 5, size=(64, n))
     for row in actions[:8]:  # the threads' first steps, before the clock
         vector.step(row)
     steps, start = 0, time.perf_counter()
@@ -80,7 +73,7 @@ def vector_rate(rom_dir, threads, boards_per_thread, seconds, asynchronous=False
         steps += len(actions)
         elapsed = time.perf_counter() - start
         if elapsed >= seconds:
-            return steps * batch * FRAME_SKIP / elapsed
+            return steps * n * FRAME_SKIP / elapsed
 
 
 def c_rate(c_bench, rom_dir, frames):
@@ -130,7 +123,6 @@ def main():
     counts = sorted({1, min(4, cores), cores})
     vector = {k: [] for k in counts}
     machine = {k: [] for k in counts}
-    asynchronous = []
     for round_ in range(args.rounds):
         for k in counts:
             machine[k].append(machine_rate(args.c_bench, args.rom_dir, k, args.seconds))
@@ -145,15 +137,6 @@ def main():
                 f"round {round_ + 1}: VectorEnv {k:2} threads {vector[k][-1]:>11,.0f} frames/s, "
                 f"{vector[k][-1] / machine[k][-1]:.0%} of the {k} processes', {load()}"
             )
-            if k == cores:
-                asynchronous.append(
-                    vector_rate(args.rom_dir, k, args.boards_per_thread, args.seconds, True)
-                )
-                print(
-                    f"round {round_ + 1}: VectorEnv {k:2} threads async {asynchronous[-1]:>11,.0f} "
-                    f"frames/s, {asynchronous[-1] / machine[k][-1]:.0%} of the {k} processes', "
-                    f"{load()}"
-                )
 
     vector_one, machine_one = max(vector[1]), max(machine[1])
     for k in counts:
@@ -164,13 +147,6 @@ def main():
             f"{ours:.0%}; {k} processes {max(machine[k]):,.0f} frames/s, the machine's "
             f"{machines:.0%}; VectorEnv reaches {ours / machines:.0%} of the machine's"
         )
-        if k == cores:
-            theirs = max(asynchronous) / (k * vector_one)
-            print(
-                f"{k:2} cores: VectorEnv async (batch_size n / 2) {max(asynchronous):,.0f} "
-                f"frames/s, scaling efficiency {theirs:.0%}; VectorEnv async reaches "
-                f"{theirs / machines:.0%} of the machine's"
-            )
     print(
         f"best: C library {max(c_rates):,.0f}, Env {max(env_rates):,.0f} frames/s "
         f"({max(env_rates) / max(c_rates):.0%}), {load()}"

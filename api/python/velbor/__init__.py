@@ -159,24 +159,6 @@ class VectorEnv:
     by its next step, which ignores its action and returns the first
     observation with no reward. ``send(actions)`` starts a step and returns at
     once; ``recv()`` waits for its results; ``step`` is the two together.
-
-    With ``batch_size`` m below n the boards run asynchronously, as EnvPool's
-    do: no step waits for the slowest board. ``recv()`` returns the first m
-    boards to finish their step, in the order they finished, as new arrays of
-    m (the observations a read-only view that later steps overwrite once
-    another ``recv`` returned, unless ``copy``) with ``info["env_id"]`` saying which boards
-    they are; ``send(actions, env_ids)`` starts a step of just those boards,
-    ``env_ids`` by default the ids of the last results. ``reset()`` waits for
-    the boards in flight, drops their results, resets every board and returns
-    all n, ``env_id`` 0 to n - 1, so that the first ``step(actions)`` after it
-    (or after construction) sends n actions and later ones m. ``step`` is
-    ``send`` to the last results' boards and ``recv``. A board's results
-    depend only on its own seed and actions, whatever the threads and the
-    order the boards finish in; a board that ended is reset by its next step
-    as above. Sending to a board in flight, to an id twice or outside 0 to
-    n - 1, a number of actions other than of ids, or receiving with fewer
-    than m boards in flight raise errors. batch_size None or n: all boards
-    step together, as above.
     """
 
     metadata = {"autoreset_mode": "next_step"}
@@ -194,17 +176,11 @@ class VectorEnv:
         noop_max=0,
         threads=None,
         copy=False,
-        batch_size=None,
     ):
         self.game = game
         self._copy = bool(copy)
-        n = int(n)
-        self.batch_size = n if batch_size is None else int(batch_size)
-        if not 1 <= self.batch_size <= n:
-            raise ValueError(f"batch_size is 1 to n = {n}, not {batch_size}")
-        self._async = self.batch_size < n
         self._env = _velbor.VectorEnvironment(
-            n,
+            int(n),
             game,
             None if rom_dir is None else str(rom_dir),
             int(frame_skip),
@@ -214,7 +190,6 @@ class VectorEnv:
             int(noop_max),
             seed,
             0 if threads is None else int(threads),
-            self.batch_size,
         )
         self.num_envs = self._env.count
         self.threads = self._env.threads
@@ -225,44 +200,19 @@ class VectorEnv:
         self.observation_space = Box(
             0, 255, shape=(self.num_envs,) + shape, dtype=np.uint8, seed=seed
         )
-        self._last_ids = np.arange(self.num_envs, dtype=np.int64)
 
     def reset(self, seed=None, options=None):
         """Every board back to its first controlled frame: (observations, info)."""
         observations, _, _, _, frames, lives, scores = self._env.reset(seed)
-        info = _info(frames, lives, scores)
-        if self._async:
-            self._last_ids = np.arange(self.num_envs, dtype=np.int64)
-            info["env_id"] = self._last_ids.copy()
-            observations = observations.copy()
-        return self._out(observations), info
+        return self._out(observations), _info(frames, lives, scores)
 
     def _out(self, observations):
         return observations.copy() if self._copy else observations
 
-    def send(self, actions, env_ids=None):
-        if not self._async:
-            if env_ids is not None:
-                raise ValueError("env_ids are for batch_size below n")
-            self._env.send(np.asarray(actions, dtype=np.int64))
-            return
-        ids = self._last_ids if env_ids is None else np.asarray(env_ids, dtype=np.int64)
-        actions = np.asarray(actions, dtype=np.int64)
-        if actions.shape != ids.shape:
-            raise ValueError(
-                f"one action per board: {ids.size} board ids, actions of shape {actions.shape}"
-            )
-        self._env.send_to(ids, actions)
+    def send(self, actions):
+        self._env.send(np.asarray(actions, dtype=np.int64))
 
     def recv(self):
-        if self._async:
-            observations, rewards, terminated, truncated, frames, lives, scores, ids = (
-                self._env.receive()
-            )
-            self._last_ids = ids
-            info = _info(frames, lives, scores)
-            info["env_id"] = ids.copy()
-            return self._out(observations), rewards, terminated, truncated, info
         observations, rewards, terminated, truncated, frames, lives, scores = self._env.recv()
         return self._out(observations), rewards, terminated, truncated, _info(frames, lives, scores)
 
