@@ -24,6 +24,16 @@ struct Results {
     bool operator==(const Results&) const = default;
 };
 
+// The arrays a batch of N boards' results land in.
+template <int N>
+struct BatchArrays {
+    double rewards[N];
+    bool terminated[N], truncated[N];
+    std::int64_t frames[N], scores[N];
+    std::int32_t lives[N];
+    Batch View() { return {rewards, terminated, truncated, frames, lives, scores}; }
+};
+
 Options BoardTest(velbor_python::Observation observation) {
     Options options;
     options.game = "pacman";
@@ -39,18 +49,16 @@ Results Steps(int threads, velbor_python::Observation observation) {
     EXPECT_EQ(vector.Threads(), threads);
     const std::size_t size = vector.At(0).ObservationSize();
     Results results;
-    double rewards[Boards];
-    bool terminated[Boards], truncated[Boards];
-    std::int64_t frames[Boards], scores[Boards];
-    std::int32_t lives[Boards];
-    const Batch out{rewards, terminated, truncated, frames, lives, scores};
+    BatchArrays<Boards> batch;
+    const Batch out = batch.View();
     const auto keep = [&] {
         results.observations.insert(results.observations.end(), vector.Observations(),
                                     vector.Observations() + size * Boards);
         for (int i = 0; i < Boards; ++i) {
-            results.rewards.push_back(rewards[i]);
-            results.ends.push_back(static_cast<std::uint8_t>(terminated[i] * 2 + truncated[i]));
-            results.frames.push_back(frames[i]);
+            results.rewards.push_back(batch.rewards[i]);
+            results.ends.push_back(
+                static_cast<std::uint8_t>(batch.terminated[i] * 2 + batch.truncated[i]));
+            results.frames.push_back(batch.frames[i]);
         }
     };
     vector.Reset(std::nullopt, out);
@@ -83,36 +91,30 @@ TEST(VectorEnvironment, AnyThreadCountGivesTheSameResults) {
 
 TEST(VectorEnvironment, AnEndedBoardIsResetByItsNextStep) {
     VectorEnvironment vector(2, BoardTest(velbor_python::Observation::Ram), 1, 2);
-    double rewards[2];
-    bool terminated[2], truncated[2];
-    std::int64_t frames[2], scores[2];
-    std::int32_t lives[2];
-    const Batch out{rewards, terminated, truncated, frames, lives, scores};
+    BatchArrays<2> batch;
+    const Batch out = batch.View();
     vector.Reset(std::nullopt, out);
     int steps = 0;
     do {
         vector.Send({1, 0}, out);
         vector.Wait();
-    } while (!terminated[0] && ++steps < 3000);
-    ASSERT_TRUE(terminated[0]);
-    EXPECT_EQ(lives[0], 0);
-    EXPECT_FALSE(terminated[1]);
+    } while (!batch.terminated[0] && ++steps < 3000);
+    ASSERT_TRUE(batch.terminated[0]);
+    EXPECT_EQ(batch.lives[0], 0);
+    EXPECT_FALSE(batch.terminated[1]);
     vector.Send({1, 0}, out);
     vector.Wait();
-    EXPECT_FALSE(terminated[0]);
-    EXPECT_EQ(rewards[0], 0);
-    EXPECT_EQ(lives[0], 3);
-    EXPECT_LE(frames[0], 8) << "the no-op start of the new episode";
-    EXPECT_GT(frames[1], frames[0]);
+    EXPECT_FALSE(batch.terminated[0]);
+    EXPECT_EQ(batch.rewards[0], 0);
+    EXPECT_EQ(batch.lives[0], 3);
+    EXPECT_LE(batch.frames[0], 8) << "the no-op start of the new episode";
+    EXPECT_GT(batch.frames[1], batch.frames[0]);
 }
 
 TEST(VectorEnvironment, SendAndWaitPairUp) {
     VectorEnvironment vector(2, BoardTest(velbor_python::Observation::Ram), 1, 2);
-    double rewards[2];
-    bool terminated[2], truncated[2];
-    std::int64_t frames[2], scores[2];
-    std::int32_t lives[2];
-    const Batch out{rewards, terminated, truncated, frames, lives, scores};
+    BatchArrays<2> batch;
+    const Batch out = batch.View();
     EXPECT_THROW(vector.Wait(), std::logic_error);
     vector.Send({0, 0}, out);
     EXPECT_THROW(vector.Send({0, 0}, out), std::logic_error);

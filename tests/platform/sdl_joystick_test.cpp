@@ -7,7 +7,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/gamepad.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/virtual_pad.h"
 
 namespace {
@@ -33,32 +33,6 @@ PadState Holding(std::initializer_list<PadControl> controls) {
 }
 
 constexpr int Inside = 32767 * 29 / 100, Outside = 32767 * 31 / 100;  // of the dead zone
-
-// A folder of its own under the temporary folder, removed with its contents.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string name = (fs::temp_directory_path() / "velbor-joystick-XXXXXX").string();
-        EXPECT_NE(mkdtemp(name.data()), nullptr);
-        path_ = name;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
 
 // An environment variable set or unset for one scope.
 class ScopedEnv {
@@ -104,7 +78,7 @@ class SdlJoystickTest : public ::testing::Test {
         if (started_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
 
-    TemporaryFolder config;
+    testing_support::TempDir config;
 
   private:
     bool started_ = false;
@@ -312,7 +286,8 @@ TEST_F(SdlJoystickTest, TheMappingFileMakesAPlainStickAControllerWithItsButtons)
     for (const bool pluggedFirst : {true, false}) {
         SCOPED_TRACE(pluggedFirst ? "plugged in before the start" : "plugged in during the run");
         const Uint16 vendor = pluggedFirst ? 0x1001 : 0x1002;
-        WriteFile(config.Path() / "gamecontrollerdb.txt", StickMapping(PlainStickGuid(vendor)));
+        testing_support::WriteText(config.Path() / "gamecontrollerdb.txt",
+                                   StickMapping(PlainStickGuid(vendor)));
         std::optional<VirtualDevice> stick;
         if (pluggedFirst) {
             stick.emplace(AttachPlainStick(vendor));
@@ -372,7 +347,7 @@ TEST_F(SdlJoystickTest, TheMappingFileIsFoundWhereTheEnvironmentSaysByDefault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         ++vendor;
-        WriteFile(c.file, StickMapping(PlainStickGuid(vendor)));
+        testing_support::WriteText(c.file, StickMapping(PlainStickGuid(vendor)));
         const ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome), home("HOME", c.home),
             sdlFile("SDL_GAMECONTROLLERCONFIG_FILE", c.sdlFile);
         // SDL reads SDL_GAMECONTROLLERCONFIG_FILE as its joysticks start:
