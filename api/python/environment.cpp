@@ -1,8 +1,8 @@
 #include "api/python/environment.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <numeric>
 #include <random>
 
 namespace velbor_python {
@@ -12,24 +12,41 @@ void Check(velbor_status status) {
     if (status != VELBOR_OK) throw Error(status, velbor_last_error());
 }
 
-// Each output pixel averages the source pixels under it, each weighted by the
-// part of it that lies under the output pixel (the "area" reduction).
-AreaWeights AreaReduction(int source, int output) {
-    AreaWeights area;
-    const double scale = static_cast<double>(source) / output;
-    for (int i = 0; i < output; ++i) {
-        const double start = i * scale, end = (i + 1) * scale;
-        const int first = static_cast<int>(std::floor(start));
-        const int last = std::min(source, static_cast<int>(std::ceil(end)));
-        area.first.push_back(first);
-        area.count.push_back(last - first);
-        area.offset.push_back(static_cast<int>(area.weights.size()));
-        for (int j = first; j < last; ++j)
-            area.weights.push_back(static_cast<float>(
-                (std::min<double>(j + 1, end) - std::max<double>(j, start)) / scale));
+// The area reduction of one axis in whole numbers: each output pixel averages
+// the source pixels under it, each weighted by the part of it that lies under
+// the output pixel. Output pixel i is the sum of weights[i][k] times source
+// pixel first[i] + k, over Source. Lengths are counted in 1/Output of a source
+// pixel, so every weight is a whole number.
+template <int Source, int Output>
+struct AreaTaps {
+    static constexpr int Taps = (Source + Output - 1) / Output + 1;  // the most pixels one covers
+    std::array<int, Output> first{};
+    std::array<std::array<std::uint32_t, Taps>, Output> weights{};  // 0 past the pixels covered
+
+    constexpr AreaTaps() {
+        for (int i = 0; i < Output; ++i) {
+            const int start = i * Source, end = (i + 1) * Source;
+            const int firstCovered = start / Output, pastCovered = (end + Output - 1) / Output;
+            // Kept inside the source, so that every tap reads a pixel of it.
+            first[i] = std::min(firstCovered, Source - Taps);
+            for (int j = firstCovered; j < pastCovered; ++j)
+                weights[i][j - first[i]] = static_cast<std::uint32_t>(
+                    std::min((j + 1) * Output, end) - std::max(j * Output, start));
+        }
     }
-    return area;
-}
+};
+
+// The reduction repeats every Source / gcd source pixels, which make
+// Output / gcd output pixels of their own: 8 x 24 pixels of the picture give
+// 3 x 7 of the grey picture, so a block whose pixels did not change keeps its
+// grey pixels.
+constexpr int BlockWidth = VELBOR_WIDTH / std::gcd(VELBOR_WIDTH, GreySide);
+constexpr int BlockHeight = VELBOR_HEIGHT / std::gcd(VELBOR_HEIGHT, GreySide);
+constexpr int GreyBlockWidth = GreySide / std::gcd(VELBOR_WIDTH, GreySide);
+constexpr int GreyBlockHeight = GreySide / std::gcd(VELBOR_HEIGHT, GreySide);
+constexpr AreaTaps<BlockWidth, GreyBlockWidth> ColumnTaps;
+constexpr AreaTaps<BlockHeight, GreyBlockHeight> RowTaps;
+static_assert(BlockWidth == 8, "a block is one group of eight pixels wide");
 
 }  // namespace
 
@@ -54,10 +71,7 @@ std::uint64_t EntropySeed() {
 }
 
 Environment::Environment(const Options& options, std::optional<std::uint64_t> seed)
-    : options_(options),
-      generator_(seed.value_or(EntropySeed())),
-      columns_(AreaReduction(VELBOR_WIDTH, GreySide)),
-      rows_(AreaReduction(VELBOR_HEIGHT, GreySide)) {
+    : options_(options), generator_(seed.value_or(EntropySeed())) {
     if (options_.frameSkip < 1) throw std::invalid_argument("frame_skip must be 1 or more");
     if (!(options_.stickyActions >= 0 && options_.stickyActions <= 1))
         throw std::invalid_argument("sticky_actions must lie between 0 and 1");
@@ -65,8 +79,10 @@ Environment::Environment(const Options& options, std::optional<std::uint64_t> se
     if (options_.noopMax < 0) throw std::invalid_argument("noop_max must be 0 or more");
     Check(velbor_create(options_.game.c_str(),
                         options_.romDirectory ? options_.romDirectory->c_str() : nullptr, &board_));
-    if (options_.observation == Observation::Grey84)
+    if (options_.observation == Observation::Grey84) {
         grey_.resize(static_cast<std::size_t>(GreySide) * GreySide);
+        greySeen_.resize(static_cast<std::size_t>(VELBOR_WIDTH) * VELBOR_HEIGHT);
+    }
     Reset(std::nullopt);
 }
 
@@ -135,17 +151,13 @@ std::size_t Environment::ObservationSize() const {
 const std::uint8_t* Environment::ObservationData() {
     switch (options_.observation) {
         case Observation::Rgb: return velbor_rgb(board_);
-        case Observation::Grey84: Grey84(grey_.data()); return grey_.data();
+        case Observation::Grey84: Grey84(); return grey_.data();
         case Observation::Ram: return velbor_ram(board_);
     }
     return nullptr;
 }
 
 void Environment::CopyObservation(std::uint8_t* out) {
-    if (options_.observation == Observation::Grey84) {
-        Grey84(out);
-        return;
-    }
     const std::uint8_t* data = ObservationData();
     if (data != out) std::memcpy(out, data, ObservationSize());
 }
@@ -154,42 +166,52 @@ void Environment::KeepRgbIn(std::uint8_t* buffer) {
     Check(velbor_keep_rgb_in(board_, buffer));
 }
 
-// The luminance of each pixel (ITU-R BT.601 weights), reduced by area to
-// GreySide x GreySide: first along the rows, then down the columns.
-void Environment::Grey84(std::uint8_t* out) const {
+// The luminance of each pixel (ITU-R BT.601 weights, in thousandths), reduced
+// by area to GreySide x GreySide in whole numbers, block by block: only the
+// blocks whose pixels or colours changed since the last reduction are reduced
+// again. In a block, each output row first sums its source rows down the
+// columns, then that sum along the row; the one division rounds to nearest.
+void Environment::Grey84() {
     const std::uint8_t* indices = velbor_indices(board_);
     const std::uint32_t* colours = velbor_colours(board_);
-    std::array<float, 256> luminance;
+    const bool allChanged = std::memcmp(colours, greyColours_.data(), sizeof greyColours_) != 0;
+    std::array<std::uint32_t, 256> luminance;
     for (std::size_t k = 0; k < luminance.size(); ++k) {
-        const std::uint32_t c = colours[k];
-        luminance[k] = 0.299f * static_cast<float>(c & 0xFF) +
-                       0.587f * static_cast<float>(c >> 8 & 0xFF) +
-                       0.114f * static_cast<float>(c >> 16 & 0xFF);
+        const std::uint32_t c = greyColours_[k] = colours[k];
+        luminance[k] = 299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF);
     }
-    std::vector<float> narrowed(static_cast<std::size_t>(VELBOR_HEIGHT) * GreySide);
-    for (int y = 0; y < VELBOR_HEIGHT; ++y) {
-        const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * VELBOR_WIDTH;
-        float* to = narrowed.data() + static_cast<std::ptrdiff_t>(y) * GreySide;
-        for (int x = 0; x < GreySide; ++x) {
-            const float* w = columns_.weights.data() + columns_.offset[x];
-            const std::uint8_t* from = row + columns_.first[x];
-            float sum = 0;
-            for (int k = 0; k < columns_.count[x]; ++k) sum += w[k] * luminance[from[k]];
-            to[x] = sum;
+    // At most 255000 x both block sizes: well inside 32 bits.
+    constexpr std::uint32_t Whole = 1000 * BlockWidth * BlockHeight;
+    for (int top = 0; top < VELBOR_HEIGHT; top += BlockHeight)
+        for (int left = 0; left < VELBOR_WIDTH; left += BlockWidth) {
+            bool changed = allChanged;
+            for (int y = top; y < top + BlockHeight; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * VELBOR_WIDTH + left;
+                changed |= std::memcmp(indices + at, greySeen_.data() + at, BlockWidth) != 0;
+                std::memcpy(greySeen_.data() + at, indices + at, BlockWidth);
+            }
+            if (!changed) continue;
+            for (int oy = 0; oy < GreyBlockHeight; ++oy) {
+                std::array<std::uint32_t, BlockWidth> column{};
+                for (int k = 0; k < RowTaps.Taps; ++k) {
+                    const std::uint8_t* from =
+                        indices +
+                        static_cast<std::ptrdiff_t>(top + RowTaps.first[oy] + k) * VELBOR_WIDTH +
+                        left;
+                    for (int x = 0; x < BlockWidth; ++x)
+                        column[x] += RowTaps.weights[oy][k] * luminance[from[x]];
+                }
+                std::uint8_t* to = grey_.data() +
+                                   (top / BlockHeight * GreyBlockHeight + oy) * GreySide +
+                                   left / BlockWidth * GreyBlockWidth;
+                for (int ox = 0; ox < GreyBlockWidth; ++ox) {
+                    std::uint32_t sum = 0;
+                    for (int k = 0; k < ColumnTaps.Taps; ++k)
+                        sum += ColumnTaps.weights[ox][k] * column[ColumnTaps.first[ox] + k];
+                    to[ox] = static_cast<std::uint8_t>((sum + Whole / 2) / Whole);
+                }
+            }
         }
-    }
-    std::array<float, GreySide> line;
-    for (int y = 0; y < GreySide; ++y) {
-        line.fill(0);
-        const float* w = rows_.weights.data() + rows_.offset[y];
-        for (int k = 0; k < rows_.count[y]; ++k) {
-            const float* from =
-                narrowed.data() + static_cast<std::ptrdiff_t>(rows_.first[y] + k) * GreySide;
-            for (int x = 0; x < GreySide; ++x) line[x] += w[k] * from[x];
-        }
-        for (int x = 0; x < GreySide; ++x)
-            out[y * GreySide + x] = static_cast<std::uint8_t>(std::min(255.0f, line[x] + 0.5f));
-    }
 }
 
 std::shared_ptr<EnvironmentState> Environment::Clone() const {

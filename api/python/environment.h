@@ -68,15 +68,6 @@ struct Outcome {
     bool truncated = false;
 };
 
-// The weights of the area reduction of one axis: for each output pixel, the
-// source pixels it covers and how much of each.
-struct AreaWeights {
-    std::vector<int> first;  // per output pixel: the first source pixel, and the count
-    std::vector<int> count;
-    std::vector<float> weights;  // per output pixel: count weights from its offset
-    std::vector<int> offset;
-};
-
 // The board's state with the environment's own: generator, last action, score.
 struct EnvironmentState {
     std::unique_ptr<velbor_state, void (*)(velbor_state*)> board{nullptr, velbor_free_state};
@@ -123,7 +114,8 @@ class Environment {
     void Restore(const EnvironmentState& state);
 
   private:
-    void Grey84(std::uint8_t* out) const;
+    // Brings grey_ up to the picture.
+    void Grey84();
 
     Options options_;
     velbor_board* board_ = nullptr;
@@ -131,8 +123,9 @@ class Environment {
     int previousAction_ = 0;
     std::uint32_t score_ = 0;
     bool ended_ = false;
-    AreaWeights columns_, rows_;
-    std::vector<std::uint8_t> grey_;
+    // The grey picture, and the index picture and colours it was reduced from.
+    std::vector<std::uint8_t> grey_, greySeen_;
+    std::array<std::uint32_t, 256> greyColours_{};
 };
 
 // A seed from the system's entropy, for environments made without one.

@@ -95,26 +95,37 @@ def test_the_ram_observation_shows_the_games_state_lives_and_the_player():
 
 
 def area_matrix(source, output):
-    """The area reduction as a matrix: each output pixel the mean of the
-    source it covers, partly covered pixels in part."""
-    matrix = np.zeros((output, source))
-    scale = source / output
+    """The area reduction as a matrix of whole numbers over source: each
+    output pixel the mean of the source it covers, partly covered pixels in
+    part (lengths counted in 1/output of a source pixel)."""
+    matrix = np.zeros((output, source), dtype=np.int64)
     for i in range(output):
-        start, end = i * scale, (i + 1) * scale
-        for j in range(int(np.floor(start)), min(source, int(np.ceil(end)))):
-            matrix[i, j] = (min(j + 1, end) - max(j, start)) / scale
+        start, end = i * source, (i + 1) * source
+        for j in range(start // output, -(-end // output)):
+            matrix[i, j] = min((j + 1) * output, end) - max(j * output, start)
     return matrix
 
 
-def test_grey84_is_the_area_reduced_luminance_of_the_picture():
+def grey_of(rgb):
+    """The 84 x 84 reduction of the picture's BT.601 luminance, rounded to
+    nearest, worked out in whole numbers."""
+    luminance = rgb.astype(np.int64) @ np.array([299, 587, 114])
+    whole = area_matrix(288, 84) @ luminance @ area_matrix(224, 84).T
+    denominator = 1000 * 288 * 224
+    return ((whole + denominator // 2) // denominator).astype(np.uint8)
+
+
+def test_grey84_is_the_area_reduced_luminance_of_the_picture_after_every_change():
     env = make(observation="grey84")
-    env.reset()
-    for action in (DOWN, RIGHT, UP):
-        grey = run_and_observe(env, [action] * 9)
-        luminance = env.render().astype(np.float64) @ np.array([0.299, 0.587, 0.114])
-        expected = area_matrix(288, 84) @ luminance @ area_matrix(224, 84).T
-        assert np.abs(grey.astype(np.float64) - expected).max() <= 1.0
-        assert grey.max() > 100, "the picture is drawn"
+    grey, _ = env.reset()
+    assert np.array_equal(grey, grey_of(env.render()))
+    assert grey.max() > 100, "the picture is drawn"
+    state = env.clone_state()
+    for action in [DOWN] * 5 + [RIGHT] * 30 + [UP] * 10:
+        grey = env.step(action)[0]
+        assert np.array_equal(grey, grey_of(env.render()))
+    env.restore_state(state)
+    assert np.array_equal(env.step(LEFT)[0], grey_of(env.render())), "after a restore"
 
 
 def run_and_observe(env, actions):
