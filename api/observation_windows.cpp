@@ -8,16 +8,9 @@ ObservationSurface::ObservationSurface() : drawn_(PictureHeight, 1) {
     Resize(PictureWidth, PictureHeight);
 }
 
-void ObservationSurface::Clear() {
-    std::fill(pixels_.begin(), pixels_.end(), 0);
-    RowsDrawn(0, height_);
-}
-
-void ObservationSurface::Resize(int width, int height) {
-    if (width == width_ && height == height_) return;
-    width_ = std::max(width, 0);
+void ObservationSurface::Resize(int, int height) {
+    if (std::max(height, 0) == height_) return;
     height_ = std::max(height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     std::fill(drawn_.begin(), drawn_.end(), 1);
 }
 

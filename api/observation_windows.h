@@ -15,28 +15,28 @@ namespace velbor_api {
 
 constexpr int PictureWidth = 224, PictureHeight = 288;
 
-// The board's picture as the renderers leave it (0x00BBGGRR words), with the
-// rows drawn since they were last taken noted.
+// The board's picture surface. It keeps no pixels: the picture is read off
+// the board's shown frame, so the renderers, given a grid no pixel wide, only
+// say which rows they drew, and those are noted until taken.
 class ObservationSurface final : public platform::PictureSurface {
   public:
     ObservationSurface();
 
-    void Clear() override;
+    void Clear() override { RowsDrawn(0, height_); }
     void Resize(int width, int height) override;
     void Place(const platform::Placement&) override {}
     void Show() override { visible_ = true; }
     void Hide() override { visible_ = false; }
     bool Visible() const override { return visible_; }
-    platform::PixelBuffer Buffer() override { return {pixels_.data(), width_, height_, width_}; }
+    platform::PixelBuffer Buffer() override { return {nullptr, 0, height_, 0}; }
     void RowsDrawn(int first, int count) override;
 
     // Whether row y (0 .. PictureHeight - 1) was drawn since last asked.
     bool TakeRowDrawn(int y);
 
   private:
-    std::vector<std::uint32_t> pixels_;
     std::vector<std::uint8_t> drawn_;  // per row: drawn since the last conversion
-    int width_ = 0, height_ = 0;
+    int height_ = 0;
     bool visible_ = false;
 };
 
