@@ -6,8 +6,11 @@
 # Touches OUT_DIR/go once the window shows. For each CAPTURE in turn it waits
 # for OUT_DIR/CAPTURE.ready (PATIENCE seconds in all, and only while the program
 # runs), then writes OUT_DIR/CAPTURE.png and touches OUT_DIR/CAPTURE.done. The
-# OPTIONs go to the program. Its stderr is kept in OUT_DIR/stderr.txt, and
-# copied to this script's stderr when it has ended.
+# OPTIONs go to the program, which is then stopped as logging out would
+# (SIGTERM) and must end as it does on that signal (status 143, or 0 had it
+# closed already), which a sanitizer's report would change. Its
+# stderr is kept in OUT_DIR/stderr.txt, and copied to this script's stderr
+# when it has ended.
 set -u
 program=$1 roms=$2 pad=$3 out=$4 patience=$5
 shift 5
@@ -24,10 +27,16 @@ VELBOR_TEST_PAD_SCRIPT="$out/pad.txt" LD_PRELOAD="$pad" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$program" --rom-dir "$roms" --game pacman --throttle "$@" 2>"$out/stderr.txt" &
 pid=$!
-finish() {  # STATUS
+finish() {  # STATUS: this script's, unless the program itself failed
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    local ended=$?
     cat "$out/stderr.txt" >&2
+    # 128 + SIGTERM is the program's own status after it has closed on it.
+    if [ "$1" -eq 0 ] && [ "$ended" -ne 0 ] && [ "$ended" -ne 143 ]; then
+        echo "the program ended with status $ended" >&2
+        exit "$ended"
+    fi
     exit "$1"
 }
 window=$(timeout 20 xdotool search --sync --name "^Velbor .* - Pacman$" | head -1)
