@@ -3,7 +3,6 @@
 // come from the board's video layout, the program's screen plan and its art
 // files, never from the renderer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -13,12 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "boardtest/art_sheet.h"
 #include "tests/boardtest/input_script.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -122,20 +121,17 @@ class BoardRun : public ::testing::Test {
     BoardRunResult Run(int frames, const Script& script = {},
                        const std::string& romDirectory = BOARDTEST_ROM_DIR) {
         const fs::path input = directory_ / "input.txt", ram = directory_ / "ram.bin",
-                       screen = directory_ / "screen.png", log = directory_ / "log.txt";
+                       screen = directory_ / "screen.png";
         std::ofstream(input) << script.Text();
         fs::remove(ram);
         fs::remove(screen);
-        const std::string command =
-            "'" + std::string(VELBOR_PROGRAM) + "' --headless --game pacman --rom-dir '" +
-            romDirectory + "' --frames " + std::to_string(frames) + " --input '" + input.string() +
-            "' --screenshot '" + screen.string() + "' --dump-ram '" + ram.string() +
-            "' --settings '" + (directory_ / "settings.ini").string() + "' > '" + log.string() +
-            "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream logFile(log);
-        const std::string output{std::istreambuf_iterator<char>(logFile), {}};
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << output;
+        const testing_support::ProgramOutcome run = testing_support::RunProgram(
+            VELBOR_PROGRAM,
+            {"--headless", "--game", "pacman", "--rom-dir", romDirectory, "--frames",
+             std::to_string(frames), "--input", input.string(), "--screenshot", screen.string(),
+             "--dump-ram", ram.string(), "--settings", (directory_ / "settings.ini").string()});
+        const std::string output = run.out + run.err;
+        EXPECT_EQ(run.status, 0) << output;
 
         BoardRunResult result;
         std::ifstream dump(ram, std::ios::binary);

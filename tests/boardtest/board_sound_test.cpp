@@ -4,7 +4,6 @@
 // tunes. The notes and their lengths are those of the program's tune tables
 // (boardtest.asm); a pitch there is Hz * 4096 / 6000, taken as a whole number.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/boardtest/input_script.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -119,19 +118,18 @@ class BoardSound : public ::testing::Test {
 
     Recording Record(int frames, const Script& script = {},
                      const std::string& romDirectory = BOARDTEST_ROM_DIR, bool wav = true) {
-        const fs::path input = directory_ / "input.txt", sound = directory_ / "sound.wav",
-                       log = directory_ / "log.txt";
+        const fs::path input = directory_ / "input.txt", sound = directory_ / "sound.wav";
         std::ofstream(input) << script.Text();
         fs::remove(sound);
-        const std::string command =
-            "'" + std::string(VELBOR_PROGRAM) + "' --headless --game pacman --rom-dir '" +
-            romDirectory + "' --frames " + std::to_string(frames) + " --input '" + input.string() +
-            "'" + (wav ? " --wav '" + sound.string() + "'" : "") + " > '" + log.string() + "' 2>&1";
+        std::vector<std::string> arguments{
+            "--headless",           "--game",  "pacman",      "--rom-dir", romDirectory, "--frames",
+            std::to_string(frames), "--input", input.string()};
+        if (wav) arguments.insert(arguments.end(), {"--wav", sound.string()});
+        const testing_support::ProgramOutcome run =
+            testing_support::RunProgram(VELBOR_PROGRAM, arguments);
         Recording recording;
-        const int status = std::system(command.c_str());
-        recording.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream logFile(log);
-        recording.log.assign(std::istreambuf_iterator<char>(logFile), {});
+        recording.status = run.status;
+        recording.log = run.out + run.err;
         if (!wav || !fs::exists(sound)) return recording;
         std::ifstream file(sound, std::ios::binary);
         recording.bytes.assign(std::istreambuf_iterator<char>(file), {});

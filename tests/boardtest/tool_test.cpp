@@ -1,15 +1,16 @@
 // The board-test build tool as the build runs it: outputs appear only when
 // the input is good; bad input gets a message and leaves earlier outputs alone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -27,15 +28,17 @@ class BoardTestTool : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(directory_); }
 
-    // Runs the tool; returns its exit status, with what it printed in output.
+    // Runs the tool in the test's folder with the arguments (words apart at
+    // spaces); returns its exit status, with what it printed in output.
     int Tool(const std::string& arguments, std::string& output) {
-        const fs::path log = directory_ / "log.txt";
-        const std::string command = "cd '" + directory_.string() + "' && '" BOARDTEST_TOOL "' " +
-                                    arguments + " > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), {});
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> words;
+        std::istringstream split(arguments);
+        for (std::string word; split >> word;) words.push_back(word);
+        const testing_support::ProgramOutcome run = testing_support::RunProgram(
+            BOARDTEST_TOOL, words,
+            "cd " + testing_support::ShellQuoted(directory_.string()) + " &&");
+        output = run.out + run.err;
+        return run.status;
     }
 
     void Write(const std::string& name, const std::string& bytes) {

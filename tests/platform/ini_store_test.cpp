@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -21,16 +20,8 @@ namespace {
 
 using headless::IniSettingsStore;
 
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testing_support::ReadText;
+using testing_support::WriteText;
 
 TEST(IniText, ParsesSectionsKeysCommentsAndLeadingGeneralKeys) {
     const auto sections = headless::ParseIni(

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "tests/support/test_platform.h"
@@ -20,18 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> EntriesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing_support::EntriesIn;
+using testing_support::ReadText;
 
 // A ramp, so every sample differs from its neighbours.
 std::vector<std::int16_t> Ramp(std::size_t count) {
@@ -55,11 +43,11 @@ TEST_F(WavOutput, ReplacesTheOldFileWhenTheStreamCloses) {
     ASSERT_TRUE(recorder.Open(96'000));
     for (std::size_t at = 0, frame = 1; at < samples.size(); at += frame, frame = frame * 3 % 1601)
         recorder.Queue(samples.data() + at, static_cast<int>(std::min(frame, samples.size() - at)));
-    EXPECT_EQ(Contents(path), "an older recording");
+    EXPECT_EQ(ReadText(path), "an older recording");
     recorder.Close();
     EXPECT_TRUE(recorder.Written());
     EXPECT_EQ(recorder.SamplesWritten(), 300'001);
-    const std::string wav = Contents(path);
+    const std::string wav = ReadText(path);
     ASSERT_EQ(wav.size(), 44u + 2 * samples.size());
     const auto field = [&](std::size_t at) {
         std::uint32_t value = 0;
@@ -95,7 +83,7 @@ TEST_F(WavOutput, ASecondStreamOfTheSameRecorderIsWrittenWhole) {
         EXPECT_TRUE(recorder.Written());
     }
     EXPECT_EQ(recorder.SamplesWritten(), 1'600'000);
-    const std::string wav = Contents(path);
+    const std::string wav = ReadText(path);
     ASSERT_EQ(wav.size(), 44u + 2 * second.size());
     EXPECT_EQ(wav.substr(44),
               std::string(reinterpret_cast<const char*>(second.data()), 2 * second.size()))
@@ -113,7 +101,7 @@ TEST_F(WavOutput, ThePathKeepsItsBytes) {
     recorder.Close();
     EXPECT_TRUE(recorder.Written());
     EXPECT_EQ(EntriesIn(folder.Path()), std::vector<std::string>{name});
-    EXPECT_EQ(Contents(folder.Path() / name).size(), 46u);
+    EXPECT_EQ(ReadText(folder.Path() / name).size(), 46u);
 }
 
 // A disk that fills while the samples are written, made by a limit on the
@@ -140,7 +128,7 @@ TEST_F(WavOutput, AFailedWriteKeepsTheOlderFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit, 3: not opened, 4: reported as written";
-    EXPECT_EQ(Contents(path), "an older recording");
+    EXPECT_EQ(ReadText(path), "an older recording");
     EXPECT_EQ(EntriesIn(folder.Path()), std::vector<std::string>{"sound.wav"});
 }
 
