@@ -63,7 +63,10 @@ struct VectorBinding {
         return shape;
     }
 
+    // Arrays for the next job's results; refused while a step is in flight,
+    // whose threads still write the arrays it was given.
     velbor_python::Batch NewArrays() {
+        if (environments.Pending()) throw std::logic_error("a step was sent and not yet received");
         const py::ssize_t n = environments.Count();
         arrays = Arrays{py::array_t<double>(n),       py::array_t<bool>(n),
                         py::array_t<bool>(n),         py::array_t<std::int64_t>(n),
@@ -225,8 +228,6 @@ PYBIND11_MODULE(_velbor, m) {
                 if (actions.ndim() != 1)
                     throw std::invalid_argument("the actions are one number per board");
                 const std::vector<int> taken(actions.data(), actions.data() + actions.size());
-                if (v.environments.Pending())
-                    throw std::logic_error("a step was sent and not yet received");
                 v.environments.Send(taken, v.NewArrays());
             },
             py::arg("actions"))

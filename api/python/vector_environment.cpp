@@ -107,7 +107,12 @@ void VectorEnvironment::Stop() {
     workers_.clear();
 }
 
+void VectorEnvironment::RefuseWhilePending() const {
+    if (pending_) throw std::logic_error("a step was sent and not yet received");
+}
+
 void VectorEnvironment::Reset(std::optional<std::uint64_t> seed, const Batch& out) {
+    RefuseWhilePending();
     resetSeed_ = seed;
     Start(Job::Reset, out);
     Wait();
@@ -121,13 +126,12 @@ void VectorEnvironment::Send(const std::vector<int>& actions, const Batch& out) 
     for (const int action : actions)
         if (action < 0 || action >= ActionCount)
             throw std::invalid_argument("an action is 0 to 4, not " + std::to_string(action));
-    if (pending_) throw std::logic_error("a step was sent and not yet received");
+    RefuseWhilePending();
     actions_ = actions;
     Start(Job::Step, out);
 }
 
 void VectorEnvironment::Start(Job job, const Batch& out) {
-    if (pending_) throw std::logic_error("a step was sent and not yet received");
     job_ = job;
     out_ = out;
     pending_ = true;

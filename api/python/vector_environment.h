@@ -58,10 +58,11 @@ class VectorEnvironment {
     const std::uint8_t* Observations() const { return observations_.data(); }
 
     // Resets every environment (environment i from seed + i when seeded).
-    // The rewards, ends of out stay 0.
+    // The rewards, ends of out stay 0. Throws while a step is in flight.
     void Reset(std::optional<std::uint64_t> seed, const Batch& out);
     // Starts a step of every environment with its action (count of them) on
-    // the other threads; the results reach out by the end of Wait.
+    // the other threads; the results reach out by the end of Wait. Throws
+    // while a step is in flight.
     void Send(const std::vector<int>& actions, const Batch& out);
     // Steps the calling thread's boards and any others not yet taken, then
     // waits for the rest; rethrows the first failure of an environment.
@@ -78,6 +79,9 @@ class VectorEnvironment {
         int begin = 0, end = 0;
     };
 
+    // Throws while a step is in flight: its threads still read the job's
+    // fields and write its batch.
+    void RefuseWhilePending() const;
     void Start(Job job, const Batch& out);
     void Work(int thread);
     // Takes boards of the job, the thread's own block first, until none is

@@ -347,6 +347,8 @@ def test_send_and_recv_give_what_step_gives():
         sent.send(actions)
         with pytest.raises(RuntimeError):
             sent.send(actions)
+        with pytest.raises(RuntimeError):
+            sent.reset()
         got = sent.recv()
         assert all(np.array_equal(a, b) for a, b in zip(flatten([expected]), flatten([got])))
     assert got[0].shape == (4, 4096) and got[1].dtype == np.float64

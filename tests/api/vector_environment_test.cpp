@@ -116,9 +116,14 @@ TEST(VectorEnvironment, SendAndWaitPairUp) {
     BatchArrays<2> batch;
     const Batch out = batch.View();
     EXPECT_THROW(vector.Wait(), std::logic_error);
+    vector.Reset(std::nullopt, out);
+    const std::int64_t reset[2] = {batch.frames[0], batch.frames[1]};
     vector.Send({0, 0}, out);
     EXPECT_THROW(vector.Send({0, 0}, out), std::logic_error);
+    EXPECT_THROW(vector.Reset(std::nullopt, out), std::logic_error);
     vector.Wait();
+    EXPECT_EQ(batch.frames[0], reset[0] + 4) << "the step sent, not a reset";
+    EXPECT_EQ(batch.frames[1], reset[1] + 4);
     EXPECT_THROW(vector.Send({0}, out), std::invalid_argument);
     EXPECT_THROW(vector.Send({0, 7}, out), std::invalid_argument);
 }
