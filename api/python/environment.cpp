@@ -46,7 +46,6 @@ constexpr int GreyBlockWidth = GreySide / std::gcd(VELBOR_WIDTH, GreySide);
 constexpr int GreyBlockHeight = GreySide / std::gcd(VELBOR_HEIGHT, GreySide);
 constexpr AreaTaps<BlockWidth, GreyBlockWidth> ColumnTaps;
 constexpr AreaTaps<BlockHeight, GreyBlockHeight> RowTaps;
-static_assert(BlockWidth == 8, "a block is one group of eight pixels wide");
 
 }  // namespace
 
