@@ -47,6 +47,47 @@ constexpr int GreyBlockHeight = GreySide / std::gcd(VELBOR_HEIGHT, GreySide);
 constexpr AreaTaps<BlockWidth, GreyBlockWidth> ColumnTaps;
 constexpr AreaTaps<BlockHeight, GreyBlockHeight> RowTaps;
 
+using Luminance = std::array<std::uint32_t, 256>;  // per colour index
+
+// Whether the block at (left, top) differs from its copy in seen, which it
+// then replaces.
+bool TakeBlockChange(const std::uint8_t* indices, std::uint8_t* seen, int top, int left) {
+    bool changed = false;
+    for (int y = top; y < top + BlockHeight; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * VELBOR_WIDTH + left;
+        changed |= std::memcmp(indices + at, seen + at, BlockWidth) != 0;
+        std::memcpy(seen + at, indices + at, BlockWidth);
+    }
+    return changed;
+}
+
+// The grey pixels of the block at (left, top): each output row first sums its
+// source rows down the columns, then that sum along the row; the one division
+// rounds to nearest.
+void ReduceBlock(const std::uint8_t* indices, const Luminance& luminance, int top, int left,
+                 std::uint8_t* grey) {
+    // At most 255000 x both block sizes: well inside 32 bits.
+    constexpr std::uint32_t Whole = 1000 * BlockWidth * BlockHeight;
+    for (int oy = 0; oy < GreyBlockHeight; ++oy) {
+        std::array<std::uint32_t, BlockWidth> column{};
+        for (int k = 0; k < RowTaps.Taps; ++k) {
+            const std::uint8_t* from =
+                indices + static_cast<std::ptrdiff_t>(top + RowTaps.first[oy] + k) * VELBOR_WIDTH +
+                left;
+            for (int x = 0; x < BlockWidth; ++x)
+                column[x] += RowTaps.weights[oy][k] * luminance[from[x]];
+        }
+        std::uint8_t* to = grey + (top / BlockHeight * GreyBlockHeight + oy) * GreySide +
+                           left / BlockWidth * GreyBlockWidth;
+        for (int ox = 0; ox < GreyBlockWidth; ++ox) {
+            std::uint32_t sum = 0;
+            for (int k = 0; k < ColumnTaps.Taps; ++k)
+                sum += ColumnTaps.weights[ox][k] * column[ColumnTaps.first[ox] + k];
+            to[ox] = static_cast<std::uint8_t>((sum + Whole / 2) / Whole);
+        }
+    }
+}
+
 }  // namespace
 
 Observation ObservationNamed(const std::string& name) {
@@ -168,49 +209,21 @@ void Environment::KeepRgbIn(std::uint8_t* buffer) {
 // The luminance of each pixel (ITU-R BT.601 weights, in thousandths), reduced
 // by area to GreySide x GreySide in whole numbers, block by block: only the
 // blocks whose pixels or colours changed since the last reduction are reduced
-// again. In a block, each output row first sums its source rows down the
-// columns, then that sum along the row; the one division rounds to nearest.
+// again.
 void Environment::Grey84() {
     const std::uint8_t* indices = velbor_indices(board_);
     const std::uint32_t* colours = velbor_colours(board_);
     const bool allChanged = std::memcmp(colours, greyColours_.data(), sizeof greyColours_) != 0;
-    std::array<std::uint32_t, 256> luminance;
+    Luminance luminance;
     for (std::size_t k = 0; k < luminance.size(); ++k) {
         const std::uint32_t c = greyColours_[k] = colours[k];
         luminance[k] = 299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF);
     }
-    // At most 255000 x both block sizes: well inside 32 bits.
-    constexpr std::uint32_t Whole = 1000 * BlockWidth * BlockHeight;
     for (int top = 0; top < VELBOR_HEIGHT; top += BlockHeight)
-        for (int left = 0; left < VELBOR_WIDTH; left += BlockWidth) {
-            bool changed = allChanged;
-            for (int y = top; y < top + BlockHeight; ++y) {
-                const std::size_t at = static_cast<std::size_t>(y) * VELBOR_WIDTH + left;
-                changed |= std::memcmp(indices + at, greySeen_.data() + at, BlockWidth) != 0;
-                std::memcpy(greySeen_.data() + at, indices + at, BlockWidth);
-            }
-            if (!changed) continue;
-            for (int oy = 0; oy < GreyBlockHeight; ++oy) {
-                std::array<std::uint32_t, BlockWidth> column{};
-                for (int k = 0; k < RowTaps.Taps; ++k) {
-                    const std::uint8_t* from =
-                        indices +
-                        static_cast<std::ptrdiff_t>(top + RowTaps.first[oy] + k) * VELBOR_WIDTH +
-                        left;
-                    for (int x = 0; x < BlockWidth; ++x)
-                        column[x] += RowTaps.weights[oy][k] * luminance[from[x]];
-                }
-                std::uint8_t* to = grey_.data() +
-                                   (top / BlockHeight * GreyBlockHeight + oy) * GreySide +
-                                   left / BlockWidth * GreyBlockWidth;
-                for (int ox = 0; ox < GreyBlockWidth; ++ox) {
-                    std::uint32_t sum = 0;
-                    for (int k = 0; k < ColumnTaps.Taps; ++k)
-                        sum += ColumnTaps.weights[ox][k] * column[ColumnTaps.first[ox] + k];
-                    to[ox] = static_cast<std::uint8_t>((sum + Whole / 2) / Whole);
-                }
-            }
-        }
+        for (int left = 0; left < VELBOR_WIDTH; left += BlockWidth)
+            // The block's copy is taken first, whatever the colours.
+            if (TakeBlockChange(indices, greySeen_.data(), top, left) || allChanged)
+                ReduceBlock(indices, luminance, top, left, grey_.data());
 }
 
 std::shared_ptr<EnvironmentState> Environment::Clone() const {
