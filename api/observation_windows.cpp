@@ -9,8 +9,9 @@ ObservationSurface::ObservationSurface() : drawn_(PictureHeight, 1) {
 }
 
 void ObservationSurface::Resize(int, int height) {
-    if (std::max(height, 0) == height_) return;
-    height_ = std::max(height, 0);
+    height = std::max(height, 0);
+    if (height == height_) return;
+    height_ = height;
     std::fill(drawn_.begin(), drawn_.end(), 1);
 }
 

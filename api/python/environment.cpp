@@ -47,16 +47,15 @@ constexpr int GreyBlockHeight = GreySide / std::gcd(VELBOR_HEIGHT, GreySide);
 constexpr AreaTaps<BlockWidth, GreyBlockWidth> ColumnTaps;
 constexpr AreaTaps<BlockHeight, GreyBlockHeight> RowTaps;
 
-using Luminance = std::array<std::uint32_t, 256>;  // per colour index
-
-// Whether the block at (left, top) differs from its copy in seen, which it
-// then replaces.
+// Whether the block at (left, top) differs from its copy in seen; the rows
+// that differ are copied there.
 bool TakeBlockChange(const std::uint8_t* indices, std::uint8_t* seen, int top, int left) {
     bool changed = false;
     for (int y = top; y < top + BlockHeight; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * VELBOR_WIDTH + left;
-        changed |= std::memcmp(indices + at, seen + at, BlockWidth) != 0;
+        if (std::memcmp(indices + at, seen + at, BlockWidth) == 0) continue;
         std::memcpy(seen + at, indices + at, BlockWidth);
+        changed = true;
     }
     return changed;
 }
@@ -64,8 +63,8 @@ bool TakeBlockChange(const std::uint8_t* indices, std::uint8_t* seen, int top, i
 // The grey pixels of the block at (left, top): each output row first sums its
 // source rows down the columns, then that sum along the row; the one division
 // rounds to nearest.
-void ReduceBlock(const std::uint8_t* indices, const Luminance& luminance, int top, int left,
-                 std::uint8_t* grey) {
+void ReduceBlock(const std::uint8_t* indices, const std::array<std::uint32_t, 256>& luminance,
+                 int top, int left, std::uint8_t* grey) {
     // At most 255000 x both block sizes: well inside 32 bits.
     constexpr std::uint32_t Whole = 1000 * BlockWidth * BlockHeight;
     for (int oy = 0; oy < GreyBlockHeight; ++oy) {
@@ -214,16 +213,18 @@ void Environment::Grey84() {
     const std::uint8_t* indices = velbor_indices(board_);
     const std::uint32_t* colours = velbor_colours(board_);
     const bool allChanged = std::memcmp(colours, greyColours_.data(), sizeof greyColours_) != 0;
-    Luminance luminance;
-    for (std::size_t k = 0; k < luminance.size(); ++k) {
-        const std::uint32_t c = greyColours_[k] = colours[k];
-        luminance[k] = 299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF);
+    if (allChanged) {
+        std::memcpy(greyColours_.data(), colours, sizeof greyColours_);
+        for (std::size_t k = 0; k < greyLuminance_.size(); ++k) {
+            const std::uint32_t c = colours[k];
+            greyLuminance_[k] = 299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF);
+        }
     }
     for (int top = 0; top < VELBOR_HEIGHT; top += BlockHeight)
         for (int left = 0; left < VELBOR_WIDTH; left += BlockWidth)
             // The block's copy is taken first, whatever the colours.
             if (TakeBlockChange(indices, greySeen_.data(), top, left) || allChanged)
-                ReduceBlock(indices, luminance, top, left, grey_.data());
+                ReduceBlock(indices, greyLuminance_, top, left, grey_.data());
 }
 
 std::shared_ptr<EnvironmentState> Environment::Clone() const {

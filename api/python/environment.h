@@ -123,9 +123,10 @@ class Environment {
     int previousAction_ = 0;
     std::uint32_t score_ = 0;
     bool ended_ = false;
-    // The grey picture, and the index picture and colours it was reduced from.
+    // The grey picture, and the index picture and colours it was reduced from
+    // with their luminances.
     std::vector<std::uint8_t> grey_, greySeen_;
-    std::array<std::uint32_t, 256> greyColours_{};
+    std::array<std::uint32_t, 256> greyColours_{}, greyLuminance_{};
 };
 
 // A seed from the system's entropy, for environments made without one.
