@@ -98,6 +98,10 @@ void WavRecorder::WriteOut() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !handedOn_; });
     if (writeFailed_) failed_ = true;
+    if (failed_) {  // the file is given up: nothing more is written to it
+        buffer_.clear();
+        return;
+    }
     handedAt_ = end - static_cast<off_t>(buffer_.size());
     handed_.swap(buffer_);  // both keep their capacity
     buffer_.clear();
@@ -110,17 +114,14 @@ void WavRecorder::WriteBuffers() {
     for (;;) {
         changed_.wait(lock, [this] { return handedOn_ || stopping_; });
         if (!handedOn_) return;
-        // The buffer is the writer's alone until handedOn_ is cleared.
-        const bool failedBefore = writeFailed_;
+        // The buffer is the writer's alone until handedOn_ is cleared; none is
+        // handed on after a failed write.
         lock.unlock();
-        bool written = true;
-        if (!failedBefore) {
-            written = WriteAll(descriptor_, handed_.data(), handed_.size(), handedAt_);
-            // The disk starts on these bytes now, so the fsync at the end has little left.
-            if (written)
-                ::sync_file_range(descriptor_, handedAt_, static_cast<off_t>(handed_.size()),
-                                  SYNC_FILE_RANGE_WRITE);
-        }
+        const bool written = WriteAll(descriptor_, handed_.data(), handed_.size(), handedAt_);
+        // The disk starts on these bytes now, so the fsync at the end has little left.
+        if (written)
+            ::sync_file_range(descriptor_, handedAt_, static_cast<off_t>(handed_.size()),
+                              SYNC_FILE_RANGE_WRITE);
         lock.lock();
         if (!written) writeFailed_ = true;
         handedOn_ = false;
